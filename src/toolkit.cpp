@@ -1,0 +1,7 @@
+// The helper shared by every routine family: clearing a bitmap to black.
+#include "toolkit.h"
+
+void clear(BITMAP *bmp)
+{
+    clear_bitmap(bmp);
+}

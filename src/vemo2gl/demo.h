@@ -1,0 +1,27 @@
+// The demo's start-up, one iteration of its loop, and the whole run, kept apart from the
+// program's entry so that tests can drive the loop themselves.
+#ifndef VEMO2GL_DEMO_H
+#define VEMO2GL_DEMO_H
+
+#include "toolkit.h"
+
+namespace vemo2gl {
+extern BITMAP *fondale;   // background, from "vemo2b.bmp"
+extern BITMAP *bit;       // player sprite, from "vemo2c.bmp"
+extern BITMAP *bit3;      // obstacle picture, from "vemo2a.bmp"
+extern PALETTE colori;    // filled by every load_bitmap
+extern int x, y;          // player position
+extern int x2, y2;        // obstacle position
+extern int tolleranza;    // how far a rejected step is taken back
+extern int cont;          // last collision result
+}
+
+// Brings up Allegro, the keyboard, the display and the pictures. Returns 0 when the loop
+// can start; otherwise it has told the user why on stderr and returns the exit status.
+int demo_start();
+// One iteration of the loop: present the previous frame, draw the next, move the player.
+void demo_frame();
+// The whole program: start-up, the loop until Esc, shut-down. Returns the exit status.
+int demo_run();
+
+#endif

@@ -1,0 +1,8 @@
+// Entry of the demo program; everything it does is in demo.cpp.
+#include "demo.h"
+
+int main()
+{
+    return demo_run();
+}
+END_OF_MAIN()

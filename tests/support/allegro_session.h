@@ -1,0 +1,36 @@
+// Fixtures shared by the tests: an Allegro session on the runner's X display (Allegro
+// will not start without one), bitmaps made to order, and reading back what OpenGL shows.
+#ifndef VEMO2GL_TESTS_ALLEGRO_SESSION_H
+#define VEMO2GL_TESTS_ALLEGRO_SESSION_H
+
+#include "toolkit.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Starts Allegro once per process with 32-bit colour; fails the test if it cannot.
+void start_allegro();
+// start_allegro(), then the demo's display: gfxGL(640, 480, 1, 32).
+void open_display();
+
+// Colours as packed 0xRRGGBB, independent of the bitmap's pixel layout.
+constexpr std::uint32_t kMagenta = 0xFF00FF;
+int colour(std::uint32_t rgb);                    // makecol of a packed colour
+std::uint32_t rgb_at(BITMAP *bmp, int x, int y);  // packed colour of a pixel
+
+// A w x h memory bitmap filled with one packed colour.
+BITMAP *filled(int w, int h, std::uint32_t rgb);
+
+// The window's front buffer as packed colours, top row first; (0, 0) is the top-left.
+struct Frame {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> px;
+    std::uint32_t at(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
+};
+Frame read_front();
+
+// Path of a file in the build's data folder (the demo's pictures).
+std::string data_file(const std::string &name);
+
+#endif
