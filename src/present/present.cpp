@@ -4,6 +4,8 @@
 // State: the staging bitmap (first call's size, kept for the run) and the frame texture.
 #include "present_state.h"
 
+#include <alleggl.h>
+
 BITMAP *buf = nullptr;
 BITMAP *gl = nullptr;
 

@@ -3,7 +3,7 @@
 #define VEMO2GL_PRESENT_STATE_H
 
 #include "toolkit.h"
-#include <alleggl.h>
+#include <GL/gl.h>
 
 namespace present {
 extern int GLw, GLh;      // size given to the latest renderGL call

@@ -1,7 +1,9 @@
+// gtest comes before the GL headers: X11 defines a macro `None` that gtest uses as a name.
+#include <gtest/gtest.h>
+
 #include "allegro_session.h"
 
-#include <alleggl.h>
-#include <gtest/gtest.h>
+#include <GL/gl.h>
 
 #include <cstdlib>
 
