@@ -78,15 +78,16 @@ BITMAP *obstacles()
     return bmp;
 }
 
+// Writes the picture and releases it.
 bool save(BITMAP *bmp, const std::string &path)
 {
     PALETTE pal;
     get_palette(pal);
-    if (!bmp || save_bitmap(path.c_str(), bmp, pal) != 0) {
+    const bool ok = bmp && save_bitmap(path.c_str(), bmp, pal) == 0;
+    if (!ok)
         std::fprintf(stderr, "mkpictures: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    destroy_bitmap(bmp);
+    return ok;
 }
 }
 

@@ -4,6 +4,8 @@
 #include "allegro_session.h"
 
 #include <GL/gl.h>
+#include <X11/Xutil.h>
+#include <xalleg.h>
 
 #include <cstdlib>
 
@@ -49,23 +51,30 @@ BITMAP *filled(int w, int h, std::uint32_t rgb)
 
 Frame read_front()
 {
+    // Mesa's software GL on Xvfb cannot read its front buffer back, so ask the X server
+    // for what the window shows, on a connection of our own.
     Frame f;
-    f.w = SCREEN_W;
-    f.h = SCREEN_H;
-    std::vector<unsigned char> raw(static_cast<size_t>(f.w) * f.h * 4);
     glFinish();
-    glReadBuffer(GL_FRONT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, f.w, f.h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    f.px.resize(static_cast<size_t>(f.w) * f.h);
-    for (int y = 0; y < f.h; y++) {
-        const unsigned char *row = &raw[static_cast<size_t>(f.h - 1 - y) * f.w * 4];
-        for (int x = 0; x < f.w; x++) {
-            const unsigned char *p = row + x * 4;
-            f.px[static_cast<size_t>(y) * f.w + x] =
-                static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
-        }
+    // The swap reaches the server through Allegro's own connection: flush it first.
+    XLOCK();
+    XSync(_xwin.display, False);
+    XUNLOCK();
+    Display *dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return f;
+    XSync(dpy, False);
+    if (XImage *img = XGetImage(dpy, _xwin.window, 0, 0, SCREEN_W, SCREEN_H, AllPlanes,
+                                ZPixmap)) {
+        f.w = SCREEN_W;
+        f.h = SCREEN_H;
+        f.px.resize(static_cast<size_t>(f.w) * f.h);
+        for (int y = 0; y < f.h; y++)
+            for (int x = 0; x < f.w; x++)
+                f.px[static_cast<size_t>(y) * f.w + x] =
+                    static_cast<std::uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
+        XDestroyImage(img);
     }
+    XCloseDisplay(dpy);
     return f;
 }
 

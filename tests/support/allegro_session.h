@@ -22,7 +22,8 @@ std::uint32_t rgb_at(BITMAP *bmp, int x, int y);  // packed colour of a pixel
 // A w x h memory bitmap filled with one packed colour.
 BITMAP *filled(int w, int h, std::uint32_t rgb);
 
-// The window's front buffer as packed colours, top row first; (0, 0) is the top-left.
+// What the display's window shows, as packed colours, top row first; (0, 0) is the
+// top-left. Read from the X server after the flip.
 struct Frame {
     int w = 0, h = 0;
     std::vector<std::uint32_t> px;

@@ -1,0 +1,199 @@
+#include "xdisplay.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+void pause_ms(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::string run_capture(const std::string &cmd)
+{
+    std::string out;
+    if (FILE *f = popen(cmd.c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            out += line;
+        pclose(f);
+    }
+    return out;
+}
+}
+
+std::string Program::stderr_text() const
+{
+    std::ifstream in(stderr_path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+Program::~Program()
+{
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+Program start_program(const std::string &binary, const std::string &dir,
+                      const std::vector<std::string> &env_changes)
+{
+    Program p;
+    p.stderr_path = temp_dir() + "/stderr.txt";
+    p.pid = fork();
+    if (p.pid == 0) {
+        for (const std::string &change : env_changes) {
+            const auto eq = change.find('=');
+            if (eq == std::string::npos)
+                unsetenv(change.c_str());
+            else
+                setenv(change.substr(0, eq).c_str(), change.substr(eq + 1).c_str(), 1);
+        }
+        if (chdir(dir.c_str()) != 0 || !std::freopen(p.stderr_path.c_str(), "w", stderr) ||
+            !std::freopen("/dev/null", "w", stdout))
+            _exit(127);
+        execl(binary.c_str(), binary.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    return p;
+}
+
+int wait_exit(Program &p, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(p.pid, &status, WNOHANG) == p.pid) {
+            p.pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        pause_ms(20);
+    }
+    kill(p.pid, SIGKILL);
+    waitpid(p.pid, &status, 0);
+    p.pid = -1;
+    return -1;
+}
+
+unsigned long find_window(const std::string &name, double seconds)
+{
+    const int tries = static_cast<int>(seconds * 10);
+    for (int i = 0; i < tries; i++) {
+        const std::string out =
+            run_capture("xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null");
+        if (!out.empty())
+            return std::strtoul(out.c_str(), nullptr, 10);
+        pause_ms(100);
+    }
+    return 0;
+}
+
+bool xdotool(const std::string &args)
+{
+    return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+Shot screenshot(unsigned long window)
+{
+    Shot s;
+    Display *dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return s;
+    XWindowAttributes attr;
+    if (XGetWindowAttributes(dpy, window, &attr)) {
+        if (XImage *img = XGetImage(dpy, window, 0, 0, attr.width, attr.height, AllPlanes,
+                                    ZPixmap)) {
+            s.w = attr.width;
+            s.h = attr.height;
+            s.px.resize(static_cast<size_t>(s.w) * s.h);
+            for (int y = 0; y < s.h; y++)
+                for (int x = 0; x < s.w; x++)
+                    s.px[static_cast<size_t>(y) * s.w + x] =
+                        static_cast<std::uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
+            XDestroyImage(img);
+        }
+    }
+    XCloseDisplay(dpy);
+    return s;
+}
+
+Box find_colour(const Shot &s, std::uint32_t rgb, int tolerance)
+{
+    Box b;
+    auto near = [tolerance](std::uint32_t a, std::uint32_t c, int shift) {
+        return std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                        static_cast<int>((c >> shift) & 0xFF)) <= tolerance;
+    };
+    for (int y = 0; y < s.h; y++)
+        for (int x = 0; x < s.w; x++) {
+            const std::uint32_t p = s.at(x, y);
+            if (near(p, rgb, 16) && near(p, rgb, 8) && near(p, rgb, 0)) {
+                b.x1 = std::min(b.x1, x);
+                b.y1 = std::min(b.y1, y);
+                b.x2 = std::max(b.x2, x);
+                b.y2 = std::max(b.y2, y);
+            }
+        }
+    return b;
+}
+
+std::string temp_dir()
+{
+    char tmpl[] = "/tmp/vemo2gl-test-XXXXXX";
+    const char *dir = mkdtemp(tmpl);
+    return dir ? dir : "/tmp";
+}
+
+XServer start_xvfb(const std::vector<std::string> &extra_args)
+{
+    XServer server;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return server;
+    server.pid = fork();
+    if (server.pid == 0) {
+        close(fds[0]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]),
+                                         "-nolisten", "tcp", "-screen", "0", "800x600x24"};
+        args.insert(args.end(), extra_args.begin(), extra_args.end());
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (!std::freopen("/dev/null", "w", stderr))
+            _exit(127);
+        execvp("Xvfb", argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    char number[32] = {};
+    const ssize_t n = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    if (n > 0)
+        server.display = ":" + std::to_string(std::atoi(number));
+    return server;
+}
+
+void stop_xvfb(XServer &server)
+{
+    if (server.pid > 0) {
+        kill(server.pid, SIGTERM);
+        waitpid(server.pid, nullptr, 0);
+    }
+    server.pid = -1;
+}

@@ -1,0 +1,63 @@
+// Driving a real program on the runner's X display: start it, find its window, send it
+// real key events (xdotool, through the XTEST extension) and take screenshots (Xlib).
+#ifndef VEMO2GL_TESTS_XDISPLAY_H
+#define VEMO2GL_TESTS_XDISPLAY_H
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A program started in its own folder, with stderr captured to a file.
+// A program still running when its Program goes away is killed, so that a failed test
+// leaves nothing behind.
+struct Program {
+    pid_t pid = -1;
+    std::string stderr_path;
+    std::string stderr_text() const;
+    Program() = default;
+    Program(Program &&other) noexcept : pid(other.pid), stderr_path(other.stderr_path) { other.pid = -1; }
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+    ~Program();
+};
+// Starts `binary` in `dir`; `env_changes` are "NAME=value" to set or "NAME" to unset.
+Program start_program(const std::string &binary, const std::string &dir,
+                      const std::vector<std::string> &env_changes = {});
+// Waits up to `seconds` for the program to end; its exit status, or -1 on a time-out
+// (the program is then killed).
+int wait_exit(Program &p, double seconds);
+
+// The id of the first window with this exact name, waiting up to `seconds`; 0 if none.
+unsigned long find_window(const std::string &name, double seconds);
+// Runs xdotool with these arguments (for example "keydown Right"); true on success.
+bool xdotool(const std::string &args);
+
+// A screenshot of a window, packed 0xRRGGBB, top row first.
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> px;
+    std::uint32_t at(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
+};
+Shot screenshot(unsigned long window);
+
+// The bounding box of the pixels within `tolerance` of a colour in every channel.
+struct Box {
+    int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+    bool empty() const { return x2 < 0; }
+};
+Box find_colour(const Shot &s, std::uint32_t rgb, int tolerance);
+
+// A private X server of our own (say, one without GLX); ended by stop_xvfb.
+struct XServer {
+    pid_t pid = -1;
+    std::string display;   // ":N"
+};
+XServer start_xvfb(const std::vector<std::string> &extra_args);
+void stop_xvfb(XServer &server);
+
+// A fresh empty folder under the system's temporary folder.
+std::string temp_dir();
+
+#endif

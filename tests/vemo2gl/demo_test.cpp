@@ -1,0 +1,140 @@
+// The demo: its loop driven in-process with the key array, and the real program driven
+// on the X display with real key events and screenshots.
+#include <gtest/gtest.h>
+
+#include "allegro_session.h"
+#include "demo.h"
+#include "xdisplay.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+void start_demo_in_data_folder()
+{
+    ASSERT_EQ(chdir(std::getenv("VEMO_DATA_DIR")), 0);
+    ASSERT_EQ(demo_start(), 0);
+}
+
+struct Walk {
+    const char *name;
+    std::vector<int> keys;
+    int frames;
+    int x, y;   // where the player ends up from its start at (10, 300)
+};
+
+const Walk kWalks[] = {
+    {"right_stops_at_the_first_wall", {KEY_RIGHT}, 150, 98, 300},
+    {"left_stops_at_the_frame", {KEY_LEFT}, 10, 8, 300},
+    {"down_is_open_floor", {KEY_DOWN}, 20, 10, 320},
+    {"up_is_open_floor", {KEY_UP}, 20, 10, 280},
+    {"right_and_left_cancel", {KEY_RIGHT, KEY_LEFT}, 20, 10, 300},
+    {"left_and_down_together", {KEY_LEFT, KEY_DOWN}, 10, 8, 310},
+};
+
+void PrintTo(const Walk &w, std::ostream *os)
+{
+    *os << w.name;
+}
+
+class DemoWalk : public ::testing::TestWithParam<Walk> {};
+
+TEST_P(DemoWalk, MovesByTheKeysAndStopsAtWalls)
+{
+    const Walk &w = GetParam();
+    start_demo_in_data_folder();
+    for (int k : w.keys)
+        key[k] = 1;
+    for (int i = 0; i < w.frames; i++)
+        demo_frame();
+    EXPECT_EQ(vemo2gl::x, w.x);
+    EXPECT_EQ(vemo2gl::y, w.y);
+    EXPECT_EQ(vemo2gl::cont, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DemoWalk, ::testing::ValuesIn(kWalks),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST(Demo, ShowsTheFrameDrawnInThePreviousIteration)
+{
+    start_demo_in_data_folder();
+    demo_frame();   // presents the cleared buf, draws the first frame
+    Frame f = read_front();
+    EXPECT_EQ(f.at(320, 240), 0u) << "the first presented frame is the cleared buffer";
+    demo_frame();
+    f = read_front();
+    EXPECT_NE(f.at(320, 240), 0u) << "the second shows the background";
+}
+
+// ---- The real program ------------------------------------------------------------------
+constexpr std::uint32_t kBall = 0xFFD228, kBrick = 0xAA4428;
+
+TEST(DemoProgram, WalksRightUntilTheWallAndQuitsOnEsc)
+{
+    Program p = start_program(VEMO2GL_BINARY, std::getenv("VEMO_DATA_DIR"));
+    const unsigned long win = find_window("vemo2gl", 10);
+    ASSERT_NE(win, 0u) << p.stderr_text();
+    // The pointer over the window gives it the keyboard (no window manager runs here).
+    ASSERT_TRUE(xdotool("mousemove --window " + std::to_string(win) + " 300 200"));
+    Box start;
+    for (int i = 0; i < 50 && start.empty(); i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        start = find_colour(screenshot(win), kBall, 40);
+    }
+    ASSERT_FALSE(start.empty()) << "the ball is on screen";
+
+    ASSERT_TRUE(xdotool("keydown Right"));
+    Box now = start, before;
+    for (int i = 0; i < 50 && !(now.x1 > start.x1 && now.x1 == before.x1); i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        before = now;
+        now = find_colour(screenshot(win), kBall, 40);
+    }
+    ASSERT_TRUE(xdotool("keyup Right"));
+    const Shot shot = screenshot(win);
+
+    EXPECT_GT(now.x1 - start.x1, 70) << "the ball walked right";
+    int wall = -1;
+    const int row = (now.y1 + now.y2) / 2;
+    for (int x = now.x2 + 1; x < shot.w && wall < 0; x++)
+        if (find_colour(Shot{1, 1, {shot.at(x, row)}}, kBrick, 40).x2 == 0)
+            wall = x;
+    ASSERT_GE(wall, 0) << "a wall is to the right of the ball";
+    EXPECT_LE(wall - now.x2, 3) << "the ball stopped at the wall, not short of it";
+
+    // Held, as a person would: the loop looks at the key once per frame.
+    ASSERT_TRUE(xdotool("keydown Escape"));
+    EXPECT_EQ(wait_exit(p, 3), 0) << p.stderr_text();
+    xdotool("keyup Escape");
+}
+
+TEST(DemoProgram, MissingPictureIsNamedAndExitsWithOne)
+{
+    Program p = start_program(VEMO2GL_BINARY, temp_dir());
+    EXPECT_EQ(wait_exit(p, 10), 1);
+    EXPECT_NE(p.stderr_text().find("cannot load \"vemo2c.bmp\""), std::string::npos)
+        << p.stderr_text();
+}
+
+TEST(DemoProgram, NoXServerIsReportedAndExitsWithOne)
+{
+    Program p = start_program(VEMO2GL_BINARY, std::getenv("VEMO_DATA_DIR"), {"DISPLAY"});
+    EXPECT_EQ(wait_exit(p, 10), 1);
+    EXPECT_NE(p.stderr_text().find("needs an X display"), std::string::npos) << p.stderr_text();
+}
+
+TEST(DemoProgram, NoOpenGLDisplayIsReportedAndExitsWithOne)
+{
+    XServer no_glx = start_xvfb({"-extension", "GLX"});
+    ASSERT_FALSE(no_glx.display.empty());
+    Program p = start_program(VEMO2GL_BINARY, std::getenv("VEMO_DATA_DIR"),
+                              {"DISPLAY=" + no_glx.display});
+    const int status = wait_exit(p, 10);
+    stop_xvfb(no_glx);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(p.stderr_text().find("cannot open a 640 x 480 OpenGL display"), std::string::npos)
+        << p.stderr_text();
+}
+}
