@@ -32,7 +32,8 @@ void start_run(BITMAP *imgA, int colA, int w, int h, int step)
     clear(diswormdest3);
     ColourStandin a(imgA, colA, w, h);
     // A column only ever shows its own strip of A, so that is all it keeps (a whole
-    // picture per column would be hundreds of megabytes for one-pixel columns).
+    // picture per column would be hundreds of megabytes for one-pixel columns). Where A
+    // does not reach, the strip is black rather than whatever the new bitmap held.
     for (diswra = 0; diswra <= w; diswra += step) {
         BITMAP *strip = create_bitmap(step, h);
         clear(strip);

@@ -139,8 +139,10 @@ TEST(Dissolvcas, RunsGiveBackEveryBitmapTheyMake)
     Bitmap a = pattern(W, H, 1), b = pattern(W, H, 2);
     Bitmap work = plain(W, H, 0), dest = plain(W, H, 0);
     const auto run = [&](BITMAP *imgA, BITMAP *imgB) {
-        while (dissolvcas(work.get(), dest.get(), imgA, 0, imgB, 0, W, H, kSide) == 0) {
-        }
+        for (int call = 0; call < 100; call++)
+            if (dissolvcas(work.get(), dest.get(), imgA, 0, imgB, 0, W, H, kSide))
+                return;
+        FAIL() << "the run did not end";
     };
     run(a.get(), b.get());   // anything Allegro sets up once is made by now
 

@@ -105,9 +105,10 @@ TEST(Dissolvworm, ColumnsDripThenFallAndTheSecondColumnEndsTheRun)
                   0);
         EXPECT_EQ(diswormflag, 1);
         EXPECT_LE(diswormciclo[step], 23.0f);
-        while (dissolvworm(work.get(), dest.get(), imgA, 0, imgB, 0, w, H, row.speed, step) ==
-               0) {
-        }
+        for (int call = 0; call < 400; call++)
+            if (dissolvworm(work.get(), dest.get(), imgA, 0, imgB, 0, w, H, row.speed, step))
+                break;
+        expect_idle();
     }
 }
 
