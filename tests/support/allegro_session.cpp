@@ -9,6 +9,12 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 void start_allegro()
 {
     static bool started = false;
@@ -76,6 +82,16 @@ Frame read_front()
     }
     XCloseDisplay(dpy);
     return f;
+}
+
+std::size_t heap_in_use()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#endif
 }
 
 std::string data_file(const std::string &name)

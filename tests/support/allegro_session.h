@@ -5,6 +5,7 @@
 
 #include "toolkit.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ struct Frame {
     std::uint32_t at(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
 };
 Frame read_front();
+
+// Bytes the process has allocated on the heap and not yet freed (the sanitizer's
+// count in the ASan build, glibc's otherwise): the difference of two readings shows
+// what a routine keeps.
+std::size_t heap_in_use();
 
 // Path of a file in the build's data folder (the demo's pictures).
 std::string data_file(const std::string &name);

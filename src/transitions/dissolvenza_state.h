@@ -1,0 +1,11 @@
+// Module state of the two-layer fade, exposed for tests.
+#ifndef VEMO2GL_DISSOLVENZA_STATE_H
+#define VEMO2GL_DISSOLVENZA_STATE_H
+
+#include "toolkit.h"
+
+namespace fade {
+extern int dissflag;   // 1 once the fade has been called
+}
+
+#endif

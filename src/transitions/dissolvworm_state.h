@@ -1,0 +1,18 @@
+// Module state of the falling-column dissolve, exposed for tests.
+#ifndef VEMO2GL_DISSOLVWORM_STATE_H
+#define VEMO2GL_DISSOLVWORM_STATE_H
+
+#include "toolkit.h"
+
+namespace column_dissolve {
+constexpr int kColumns = 10000;          // table size: columns start at x below this
+
+extern int diswormflag;                  // 1 while a run is under way
+extern BITMAP *diswormdest3;             // the frame being composed, w x h
+extern BITMAP *diswormdest4[kColumns];   // each column's step x h strip of A, by left x
+extern int disrandwoy[kColumns];         // each column's speed in pixels per call
+extern float diswormciclo[kColumns];     // how far each column has dropped
+extern int diswra;                       // column cursor of the loops
+}
+
+#endif
