@@ -1,0 +1,126 @@
+// Paced end of frame. Counts calls in measuring periods of about two calendar seconds,
+// steers a slow-down factor toward a wanted count per period by inserting waits
+// (vertical retraces, or extra GL buffer clears), can stamp the last count into the
+// frame's top-left corner, then copies the frame to its destination and clears it.
+// State: the regulator's counters below and the overlay bitmap, made at first use.
+#include "pacing_state.h"
+
+#include <alleggl.h>
+
+#include <climits>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+int real_second()
+{
+    return static_cast<int>(std::time(nullptr));
+}
+
+void real_retrace_wait()
+{
+    vsync();
+}
+
+void real_clear_wait()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// Products of the regulator's counters grow with every out-of-band period; work them
+// out wide and hold them to the int range rather than let them wrap.
+int saturated(long long v)
+{
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+}
+}
+
+namespace pacing {
+int tempo1 = 0;
+int fps = 0;
+int fps1 = 0;
+int misuratore = 0;
+int fps3 = 0;
+int rallentatore = 0;
+int frame = 0;
+int intervallo = 0;
+int arrtext = 0;
+BITMAP *bittext2 = nullptr;
+char score[80] = "";
+
+int (*calendar_second)() = real_second;
+void (*retrace_wait)() = real_retrace_wait;
+void (*clear_wait)() = real_clear_wait;
+}
+
+using namespace pacing;
+
+void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int reset,
+                     int mode)
+{
+    if (reset == 1) {
+        misuratore = 0;
+        rallentatore = 0;
+        fps3 = 0;
+        fps = 0;
+    }
+    if (target == 0)
+        target = 32767;
+
+    if (tempo1 == 0)
+        tempo1 = calendar_second();
+    // A period closes at the first call in its third calendar second; that call is
+    // counted in the next period, which the following call opens.
+    if (calendar_second() - 1 > tempo1) {
+        tempo1 = 0;
+        fps1 = fps;
+        // The first guess: half the ratio of measured to wanted count.
+        if (misuratore == 0)
+            rallentatore = (fps1 / target) / 2;
+        if (target < fps1 - 2 || target > fps1 + 2) {
+            misuratore += 1;
+            fps3 = fps1;
+            if (fps1 < target)
+                rallentatore -= 1;
+            if (fps1 > target)
+                rallentatore += 1;
+        }
+        fps = 0;
+    }
+    fps += 1;
+
+    if (mode == 0)
+        frame = 1;
+    else if (mode == 1)
+        frame = saturated(static_cast<long long>(fps3) * misuratore);
+
+    if (mode == 0 || mode == 1) {
+        const int waits = saturated(static_cast<long long>(rallentatore) * frame);
+        void (*wait)() = mode == 0 ? retrace_wait : clear_wait;
+        for (intervallo = 1; intervallo <= waits; intervallo++) {
+            wait();
+            if (intervallo == INT_MAX)
+                break;
+        }
+    }
+
+    if (show == 1) {
+        if (arrtext == 0) {
+            bittext2 = create_bitmap(128, 16);
+            if (bittext2) {
+                rectfill(bittext2, 0, 0, 128, 16, makecol(255, 0, 255));
+                arrtext = 1;
+            }
+        }
+        if (arrtext == 1) {
+            std::snprintf(score, sizeof score, "FPS: %d ", fps1);
+            textout_ex(bittext2, font, score, 0, 0, makecol(255, 255, 255),
+                       makecol(255, 0, 255));
+            draw_sprite(buffer, bittext2, 10, 10);
+            rectfill(bittext2, 0, 0, 128, 16, makecol(255, 0, 255));
+        }
+    }
+
+    blit(buffer, dest, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    clear(buffer);
+}

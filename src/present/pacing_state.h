@@ -1,0 +1,28 @@
+// Module state of the paced presentation, exposed for tests, with the three seams it
+// reaches the outside world through: the calendar clock and the two kinds of wait.
+// The program leaves them at their defaults (time, vsync, glClear); a test may point
+// them at its own functions to drive the clock and count the waits.
+#ifndef VEMO2GL_PACING_STATE_H
+#define VEMO2GL_PACING_STATE_H
+
+#include "toolkit.h"
+
+namespace pacing {
+extern int tempo1;        // calendar second the current period began; 0: none running
+extern int fps;           // calls counted in the current period
+extern int fps1;          // count of the last completed period; the number shown
+extern int misuratore;    // completed periods whose count fell outside the band
+extern int fps3;          // count of the last out-of-band period
+extern int rallentatore;  // slow-down factor; may go negative
+extern int frame;         // wait multiplier of the current call
+extern int intervallo;    // wait-loop counter
+extern int arrtext;       // 1 once bittext2 exists
+extern BITMAP *bittext2;  // 128 x 16 overlay bitmap
+extern char score[80];    // text of the overlay
+
+extern int (*calendar_second)();  // current calendar second
+extern void (*retrace_wait)();    // one wait of mode 0
+extern void (*clear_wait)();      // one wait of mode 1
+}
+
+#endif

@@ -1,0 +1,240 @@
+// Paced presentation: the regulator driven by a test clock, the waits counted through
+// the module's wait hooks, and the overlay and the copy read back pixel by pixel.
+#include <gtest/gtest.h>
+
+#include "allegro_session.h"
+#include "present/pacing_state.h"
+
+#include <vector>
+
+namespace {
+int now = 1000;
+int retraces = 0;
+int clears = 0;
+
+int test_second() { return now; }
+void count_retrace() { retraces++; }
+void count_clear() { clears++; }
+
+class Pacing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        start_allegro();
+        pacing::calendar_second = test_second;
+        pacing::retrace_wait = count_retrace;
+        pacing::clear_wait = count_clear;
+        buffer = create_bitmap(64, 32);
+        dest = create_bitmap(64, 32);
+    }
+    void TearDown() override
+    {
+        destroy_bitmap(buffer);
+        destroy_bitmap(dest);
+    }
+
+    void call(int target, int mode = 2, int reset = 0)
+    {
+        doppiobuffering(target, buffer, dest, 0, reset, mode);
+    }
+    // Counts calls up to n in the current period, then moves the clock two seconds on
+    // and makes the call that closes the period with a count of n.
+    void period(int n, int target, int mode = 2)
+    {
+        while (pacing::fps < n)
+            call(target, mode);
+        now += 2;
+        call(target, mode);
+    }
+
+    BITMAP *buffer = nullptr;
+    BITMAP *dest = nullptr;
+};
+
+struct After {
+    int rallentatore, misuratore, fps3;
+};
+
+struct RegulatorCase {
+    const char *name;
+    int target;
+    std::vector<int> counts;     // count of each period in turn
+    std::vector<After> after;    // state after each period's close
+};
+
+TEST_F(Pacing, RegulatorFollowsEachPeriodsCount)
+{
+    const RegulatorCase cases[] = {
+        {"fast first period: estimate 2, one step up", 60, {300}, {{3, 1, 300}}},
+        {"slow first period: estimate 0, one step down", 60, {30}, {{-1, 1, 30}}},
+        {"target 0 stands for 32767: always too slow", 0, {100, 100, 90},
+         {{-1, 1, 100}, {-2, 2, 100}, {-3, 3, 90}}},
+        {"in the band before any miss: only the estimate", 60, {61, 58}, {{0, 0, 0}, {0, 0, 0}}},
+        {"target 2 with a count of 4: estimate 1, in band", 2, {4}, {{1, 0, 0}}},
+        {"in the band after a miss changes nothing", 60, {300, 59, 62},
+         {{3, 1, 300}, {3, 1, 300}, {3, 1, 300}}},
+        {"steps down again once too slow", 60, {300, 40}, {{3, 1, 300}, {2, 2, 40}}},
+    };
+    for (const RegulatorCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts from a fresh regulator, as a program's first call would.
+        pacing::tempo1 = pacing::fps = pacing::fps1 = 0;
+        pacing::misuratore = pacing::fps3 = pacing::rallentatore = 0;
+        for (size_t i = 0; i < c.counts.size(); i++) {
+            period(c.counts[i], c.target);
+            EXPECT_EQ(pacing::fps1, c.counts[i]);
+            EXPECT_EQ(pacing::rallentatore, c.after[i].rallentatore) << "period " << i;
+            EXPECT_EQ(pacing::misuratore, c.after[i].misuratore) << "period " << i;
+            EXPECT_EQ(pacing::fps3, c.after[i].fps3) << "period " << i;
+            // The closing call opens no period itself but is the next one's first.
+            EXPECT_EQ(pacing::tempo1, 0);
+            EXPECT_EQ(pacing::fps, 1);
+        }
+    }
+}
+
+TEST_F(Pacing, PeriodClosesInItsThirdSecondAndTheNextOpensThen)
+{
+    call(60);
+    EXPECT_EQ(pacing::tempo1, 1000);
+    now = 1001;
+    call(60);
+    EXPECT_EQ(pacing::tempo1, 1000) << "one second on, the period still runs";
+    EXPECT_EQ(pacing::fps, 2);
+    now = 1002;
+    call(60);
+    EXPECT_EQ(pacing::fps1, 2);
+    call(60);
+    EXPECT_EQ(pacing::tempo1, 1002);
+    EXPECT_EQ(pacing::fps, 2);
+}
+
+TEST_F(Pacing, ResetInMidPeriodKeepsItsOpeningSecond)
+{
+    period(300, 60);
+    call(60);
+    call(60);
+    now += 1;
+    call(60, 2, 1);
+    EXPECT_EQ(pacing::tempo1, 1002);
+    EXPECT_EQ(pacing::fps, 1) << "the count restarts from the resetting call";
+    EXPECT_EQ(pacing::rallentatore, 0);
+    EXPECT_EQ(pacing::misuratore, 0);
+    EXPECT_EQ(pacing::fps3, 0);
+    EXPECT_EQ(pacing::fps1, 300) << "the shown count survives a reset";
+}
+
+TEST_F(Pacing, WaitsPerCallInEachMode)
+{
+    // Before any period has closed the factor is 0: no waits in any mode.
+    call(60, 0);
+    call(60, 1);
+    EXPECT_EQ(retraces + clears, 0);
+
+    // fps1 = 300 against 60: factor 3; mode 1 multiplies by fps3 x misuratore = 300.
+    period(300, 60);
+    struct {
+        int mode, retraces, clears, frame;
+    } const rows[] = {{0, 3, 0, 1}, {1, 0, 900, 300}, {2, 0, 0, 300}, {-1, 0, 0, 300}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.mode);
+        retraces = clears = 0;
+        call(60, r.mode);
+        EXPECT_EQ(retraces, r.retraces);
+        EXPECT_EQ(clears, r.clears);
+        EXPECT_EQ(pacing::frame, r.frame) << "modes other than 0 and 1 keep frame";
+    }
+}
+
+TEST_F(Pacing, TargetZeroNeverWaits)
+{
+    for (int mode : {0, 1}) {
+        for (int p = 0; p < 4; p++)
+            period(50, 0, mode);
+    }
+    EXPECT_EQ(pacing::rallentatore, -8);
+    EXPECT_EQ(pacing::frame, 50 * 8);
+    EXPECT_EQ(retraces + clears, 0);
+}
+
+// The copy covers SCREEN_W x SCREEN_H, so these need the display.
+class PacingOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        open_display();
+        pacing::calendar_second = test_second;
+        buffer = create_bitmap(640, 480);
+        dest = filled(640, 480, 0x00FF00);
+        // A frame with some structure, so that a shifted or partial copy shows.
+        clear_to_color(buffer, colour(0x203040));
+        rectfill(buffer, 200, 100, 420, 300, colour(0xC08000));
+        rectfill(buffer, 600, 440, 639, 479, colour(0x0080FF));
+    }
+    void TearDown() override
+    {
+        destroy_bitmap(buffer);
+        destroy_bitmap(dest);
+    }
+    BITMAP *buffer = nullptr;
+    BITMAP *dest = nullptr;
+};
+
+// Number of pixels where two bitmaps of the same size differ.
+int differing(BITMAP *x, BITMAP *y)
+{
+    int n = 0;
+    for (int j = 0; j < x->h; j++)
+        for (int i = 0; i < x->w; i++)
+            n += getpixel(x, i, j) != getpixel(y, i, j);
+    return n;
+}
+
+TEST_F(PacingOnDisplay, CopiesTheFrameAndClearsTheBuffer)
+{
+    BITMAP *expected = create_bitmap(640, 480);
+    blit(buffer, expected, 0, 0, 0, 0, 640, 480);
+
+    doppiobuffering(60, buffer, dest, 0, 0, 2);
+
+    EXPECT_EQ(differing(dest, expected), 0);
+    BITMAP *black = filled(640, 480, 0x000000);
+    EXPECT_EQ(differing(buffer, black), 0);
+    EXPECT_EQ(pacing::bittext2, nullptr) << "show 0 makes no overlay bitmap";
+    EXPECT_EQ(pacing::arrtext, 0);
+    destroy_bitmap(black);
+    destroy_bitmap(expected);
+}
+
+TEST_F(PacingOnDisplay, OverlayShowsTheLastCountAtTenTen)
+{
+    // Close a first period with a count of 1234, then show it.
+    doppiobuffering(60, buffer, dest, 0, 0, 2);
+    for (int i = 1; i < 1234; i++)
+        doppiobuffering(60, buffer, dest, 0, 0, 2);
+    now += 2;
+    clear_to_color(buffer, colour(0x203040));
+    rectfill(buffer, 200, 100, 420, 300, colour(0xC08000));
+    BITMAP *expected = create_bitmap(640, 480);
+    blit(buffer, expected, 0, 0, 0, 0, 640, 480);
+    // Only the glyphs, white on the frame; nothing of the overlay's magenta.
+    textout_ex(expected, font, "FPS: 1234 ", 10, 10, colour(0xFFFFFF), -1);
+
+    doppiobuffering(60, buffer, dest, 1, 0, 2);
+
+    EXPECT_STREQ(pacing::score, "FPS: 1234 ");
+    EXPECT_EQ(differing(dest, expected), 0);
+    int white = 0;
+    for (int y = 10; y < 18; y++)
+        for (int x = 10; x < 90; x++)
+            white += rgb_at(dest, x, y) == 0xFFFFFF;
+    EXPECT_GT(white, 40) << "the glyphs are drawn";
+    ASSERT_NE(pacing::bittext2, nullptr);
+    EXPECT_EQ(pacing::bittext2->w, 128);
+    EXPECT_EQ(pacing::bittext2->h, 16);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 128; x++)
+            ASSERT_EQ(rgb_at(pacing::bittext2, x, y), kMagenta) << "left ready for the next call";
+    destroy_bitmap(expected);
+}
+}
