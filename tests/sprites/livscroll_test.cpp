@@ -1,0 +1,236 @@
+// Row-widening scroller: set-up tables, the vertical scroll's wrap, where the result
+// lands, the widening of lower rows and the sideways scroll, read back pixel by pixel;
+// and every row's source span checked against the strip it samples.
+#include <gtest/gtest.h>
+
+#include "allegro_session.h"
+#include "sprites/scroller_state.h"
+
+#include <vector>
+
+namespace {
+using scroller::bmp2;
+using scroller::bmp3;
+using scroller::inc;
+using scroller::schermox;
+using scroller::scorrimentox;
+using scroller::strip_x;
+
+class Livscroll : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        start_allegro();
+        dest = filled(128, 96, 0x000000);
+    }
+    void TearDown() override
+    {
+        destroy_bitmap(dest);
+        destroy_bitmap(img);
+    }
+    // A s x h picture whose every column has a colour of its own.
+    void columns(int s, int h)
+    {
+        img = create_bitmap(s, h);
+        for (int x = 0; x < s; x++)
+            vline(img, x, 0, h - 1, colour(0x100000u * (x % 16) + 0x0400u * x + 0x20));
+    }
+    int count(std::uint32_t rgb)
+    {
+        int n = 0;
+        for (int y = 0; y < dest->h; y++)
+            for (int x = 0; x < dest->w; x++)
+                n += rgb_at(dest, x, y) == rgb;
+        return n;
+    }
+    BITMAP *img = nullptr;
+    BITMAP *dest = nullptr;
+};
+
+TEST_F(Livscroll, FirstCallSetsUpStripAndRowTables)
+{
+    img = filled(10, 6, kMagenta);
+    livscroll(img, dest, 20, 6, 0, 0, 5, 5, 0);
+
+    EXPECT_EQ(scroller::array, 0);
+    EXPECT_EQ(schermox, 10);
+    EXPECT_EQ(scroller::schermoy, 6);
+    ASSERT_NE(bmp2, nullptr);
+    EXPECT_EQ(bmp2->w, 2 * 10) << "the strip and its copy to the right";
+    EXPECT_EQ(bmp2->h, 2 * 6 - 1);
+    ASSERT_NE(bmp3, nullptr);
+    EXPECT_EQ(bmp3->w, 10);
+    EXPECT_EQ(bmp3->h, 5);
+    for (int a = 0; a <= 6; a++) {
+        EXPECT_FLOAT_EQ(inc[a], 3.0f + 2.0f * a) << "row " << a;
+        EXPECT_EQ(scorrimentox[a], 20) << "row " << a;
+        EXPECT_EQ(scroller::scorrimentoy[a], 0) << "row " << a;
+    }
+    EXPECT_FLOAT_EQ(inc[7], 0.0f);
+    EXPECT_FLOAT_EQ(scroller::b, 15.0f);
+    // The strip starts transparent: a fully magenta picture leaves dest as it was.
+    EXPECT_EQ(count(0x000000), dest->w * dest->h);
+}
+
+TEST_F(Livscroll, VerticalOffsetWrapsWithinMinusHToZero)
+{
+    img = filled(4, 4, 0x808080);
+    const struct {
+        int sy;
+        std::vector<int> seq;
+    } rows[] = {
+        {1, {-4, -3, -2, -1, 0, -4, -3}},
+        {-1, {-1, -2, -3, -4, 0, -1}},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.sy);
+        scroller::immy1 = 0;
+        for (size_t i = 0; i < r.seq.size(); i++) {
+            livscroll(img, dest, 8, 4, 0, r.sy, 0, 0, 0);
+            EXPECT_EQ(scroller::immy1, r.seq[i]) << "call " << i + 1;
+        }
+    }
+}
+
+TEST_F(Livscroll, AngleZeroPutsTopLeftAtPxPy)
+{
+    img = filled(10, 10, 0xFF0000);
+    const struct {
+        int px, py;
+    } rows[] = {{30, 17}, {0, 0}, {-3, 90}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(testing::Message() << r.px << "," << r.py);
+        clear_to_color(dest, 0);
+        livscroll(img, dest, 20, 10, 0, 0, r.px, r.py, 0);
+        // The result is w/2 x (h - 1): 10 x 9.
+        for (int y = 0; y < dest->h; y++)
+            for (int x = 0; x < dest->w; x++) {
+                const bool inside = x >= r.px && x < r.px + 10 && y >= r.py && y < r.py + 9;
+                ASSERT_EQ(rgb_at(dest, x, y), inside ? 0xFF0000u : 0u) << x << "," << y;
+            }
+    }
+}
+
+TEST_F(Livscroll, LowerRowsAreWider)
+{
+    // A 4-pixel stripe at the middle of a 64-wide strip; h = 8. Row a is stretched by
+    // (64 + 8 inc[a]) / 64 about the middle, so the stripe shows 4 x that wide.
+    img = filled(64, 8, 0x000080);
+    rectfill(img, 30, 0, 33, 7, colour(0xFFFF00));
+    livscroll(img, dest, 128, 8, 0, 0, 0, 0, 0);
+
+    int previous = 0, top = 0;
+    for (int y = 0; y < 7; y++) {
+        int first = -1, width = 0;
+        for (int x = 0; x < 64; x++)
+            if (rgb_at(dest, x, y) == 0xFFFF00) {
+                if (first < 0)
+                    first = x;
+                width++;
+            }
+        const double expected = 4.0 * (64 + 8 * inc[y]) / 64;
+        SCOPED_TRACE(testing::Message() << "row " << y << " width " << width);
+        EXPECT_NEAR(width, expected, 1.0);
+        EXPECT_GE(width, previous);
+        EXPECT_NEAR(first + width / 2.0, 32.0, 1.0) << "centred on the middle";
+        previous = width;
+        if (y == 0)
+            top = width;
+    }
+    EXPECT_GE(previous, top + 5) << "row 6 against row 0";
+}
+
+TEST_F(Livscroll, SidewaysScrollSamplesTheStripAsIfItRepeated)
+{
+    const int s = 16, h = 6, w = 32;
+    columns(s, h);
+    // What a row at offset o should show: the strip turned left by o columns, stretched.
+    BITMAP *turned = create_bitmap(s, h);
+    BITMAP *expected = create_bitmap(s, h - 1);
+    auto check_call = [&](int sx) {
+        const int o = strip_x(scorrimentox[0]);
+        for (int x = 0; x < s; x++)
+            blit(img, turned, (x + o) % s, 0, x, 0, 1, h);
+        for (int a = 0; a < h - 1; a++)
+            stretch_blit(turned, expected, 0, a, s, 1, static_cast<int>(-inc[a] * (h / 2)), a,
+                         static_cast<int>(s + h * inc[a]), 1);
+        livscroll(img, dest, w, h, sx, 0, 0, 0, 0);
+        int wrong = 0;
+        for (int y = 0; y < h - 1; y++)
+            for (int x = 0; x < s; x++)
+                wrong += getpixel(bmp3, x, y) != getpixel(expected, x, y);
+        EXPECT_EQ(wrong, 0) << "pixels unlike the turned strip at offset " << o;
+        return o;
+    };
+
+    // First call sets up; its rows sample from the strip's own start.
+    livscroll(img, dest, w, h, 0, 0, 0, 0, 0);
+    const struct {
+        int sx;
+        std::vector<int> offsets;  // strip column each call starts sampling at
+    } rows[] = {
+        {0, {0, 0, 0}},
+        // Offsets 32, 37, ... 62 then 67, which is past 2 x 16 + 32 and goes back to 32.
+        {5, {0, 5, 10, 15, 4, 9, 14, 0, 5}},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.sx);
+        for (size_t i = 0; i < r.offsets.size(); i++)
+            EXPECT_EQ(check_call(r.sx), r.offsets[i]) << "call " << i;
+        scorrimentox[0] = 2 * s;  // start each row of the table from the strip's start
+        for (int a = 1; a <= h; a++)
+            scorrimentox[a] = 2 * s;
+    }
+    for (int i = 0; i < 20; i++)
+        check_call(-3);
+    destroy_bitmap(turned);
+    destroy_bitmap(expected);
+}
+
+TEST_F(Livscroll, EveryRowSamplesInsideTheStrip)
+{
+    // Odd w (strip 16 wide, offsets wrap at 2 x 16 +- 33) and steps of every size.
+    const int w = 33, h = 5;
+    columns(16, h);
+    for (int sx : {1, 7, -5, 16, 33, -34, 1000}) {
+        for (int call = 0; call < 3 * w; call++) {
+            livscroll(img, dest, w, h, sx, 2, 0, 0, call);
+            for (int a = 0; a <= h; a++) {
+                const int x = strip_x(scorrimentox[a]);
+                ASSERT_GE(x, 0) << "sx " << sx << " row " << a;
+                ASSERT_LE(x + schermox, bmp2->w) << "sx " << sx << " row " << a;
+                ASSERT_LT(a, bmp2->h);
+                ASSERT_EQ(scorrimentox[a], scorrimentox[0]) << "rows move together";
+            }
+        }
+    }
+}
+
+TEST_F(Livscroll, SizesItCannotDrawDrawNothing)
+{
+    img = filled(20, 20, 0xFF0000);
+    const struct {
+        const char *why;
+        int w, h;
+    } refused[] = {
+        {"h beyond the row tables", 20, 10000},
+        {"a result without rows", 20, 1},
+        {"no height", 20, 0},
+        {"negative height", 20, -3},
+        {"a strip under one pixel wide", 1, 10},
+        {"negative width", -4, 10},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.why);
+        livscroll(img, dest, r.w, r.h, 1, 1, 0, 0, 0);
+        EXPECT_EQ(scroller::array, 2) << "nothing set up";
+        EXPECT_EQ(count(0x000000), dest->w * dest->h);
+    }
+    livscroll(img, dest, 20, 10, 0, 0, 0, 0, 0);
+    EXPECT_EQ(count(0xFF0000), 10 * 9);
+    // Once set up for h = 10, a taller call would read rows the strip does not have.
+    clear_to_color(dest, 0);
+    livscroll(img, dest, 20, 19, 0, 0, 0, 0, 0);
+    EXPECT_EQ(count(0x000000), dest->w * dest->h);
+}
+}
