@@ -166,7 +166,11 @@ protected:
         pacing::calendar_second = test_second;
         buffer = create_bitmap(640, 480);
         dest = filled(640, 480, 0x00FF00);
-        // A frame with some structure, so that a shifted or partial copy shows.
+        paint_frame();
+    }
+    // A frame with some structure, so that a shifted or partial copy shows.
+    void paint_frame()
+    {
         clear_to_color(buffer, colour(0x203040));
         rectfill(buffer, 200, 100, 420, 300, colour(0xC08000));
         rectfill(buffer, 600, 440, 639, 479, colour(0x0080FF));
@@ -209,12 +213,10 @@ TEST_F(PacingOnDisplay, CopiesTheFrameAndClearsTheBuffer)
 TEST_F(PacingOnDisplay, OverlayShowsTheLastCountAtTenTen)
 {
     // Close a first period with a count of 1234, then show it.
-    doppiobuffering(60, buffer, dest, 0, 0, 2);
-    for (int i = 1; i < 1234; i++)
+    for (int i = 0; i < 1234; i++)
         doppiobuffering(60, buffer, dest, 0, 0, 2);
     now += 2;
-    clear_to_color(buffer, colour(0x203040));
-    rectfill(buffer, 200, 100, 420, 300, colour(0xC08000));
+    paint_frame();
     BITMAP *expected = create_bitmap(640, 480);
     blit(buffer, expected, 0, 0, 0, 0, 640, 480);
     // Only the glyphs, white on the frame; nothing of the overlay's magenta.
