@@ -72,13 +72,13 @@ TEST(Presentation, QuadInFrontOfTheNearPlaneIsClippedAway)
 TEST(Presentation, StagingBitmapKeepsTheFirstSize)
 {
     open_with_marked_buf();
-    BITMAP *white = filled(640, 480, kWhite);
-    BITMAP *red = filled(100, 100, kRed);
-    renderGL(640, 480, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, white);
+    Bitmap white = plain(640, 480, kWhite);
+    Bitmap red = plain(100, 100, kRed);
+    renderGL(640, 480, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, white.get());
     // As doublebuffering does between frames: with the depth test on, a quad at the same
     // depth would not draw over an uncleared depth buffer.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    renderGL(320, 240, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, red);
+    renderGL(320, 240, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, red.get());
     EXPECT_EQ(present::GLbmp2->w, 640);
     EXPECT_EQ(present::GLbmp2->h, 480);
     EXPECT_EQ(present::GLw, 320);
@@ -89,7 +89,5 @@ TEST(Presentation, StagingBitmapKeepsTheFirstSize)
     EXPECT_EQ(f.at(150, 100), kRed);
     EXPECT_EQ(f.at(480, 360), kWhite);
     EXPECT_EQ(f.at(480, 100), kWhite);
-    destroy_bitmap(white);
-    destroy_bitmap(red);
 }
 }

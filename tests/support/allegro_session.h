@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,20 @@ std::uint32_t rgb_at(BITMAP *bmp, int x, int y);  // packed colour of a pixel
 
 // A w x h memory bitmap filled with one packed colour.
 BITMAP *filled(int w, int h, std::uint32_t rgb);
+
+// A bitmap that frees itself, so that leak checks see only the routines' own leaks.
+struct BitmapDeleter {
+    void operator()(BITMAP *bmp) const { destroy_bitmap(bmp); }
+};
+using Bitmap = std::unique_ptr<BITMAP, BitmapDeleter>;
+inline Bitmap plain(int w, int h, std::uint32_t rgb)
+{
+    return Bitmap(filled(w, h, rgb));
+}
+
+// Keeps Mesa's driver loaded until the process ends, so that leak reports at exit can
+// still name (and suppress) its allocations. Call it once the display is open.
+void keep_gl_driver_loaded();
 
 // What the display's window shows, as packed colours, top row first; (0, 0) is the
 // top-left. Read from the X server after the flip.

@@ -1,4 +1,4 @@
-// Pictures for the transition tests: bitmaps that free themselves, a pattern in which
+// Pictures for the transition tests: a pattern in which
 // neighbouring pixels differ (so a strip or block taken from the wrong place shows), and
 // a whole-bitmap comparison that names the first pixel that differs.
 #ifndef VEMO2GL_TESTS_TRANSITIONS_PICTURES_H
@@ -11,20 +11,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-
-struct BitmapDeleter {
-    void operator()(BITMAP *bmp) const
-    {
-        if (bmp)
-            destroy_bitmap(bmp);
-    }
-};
-using Bitmap = std::unique_ptr<BITMAP, BitmapDeleter>;
-
-inline Bitmap plain(int w, int h, std::uint32_t rgb)
-{
-    return Bitmap(filled(w, h, rgb));
-}
 
 // Packed colour of the pattern at (x, y); the blue byte keeps it clear of magenta.
 inline std::uint32_t pattern_rgb(int x, int y, int seed)

@@ -9,12 +9,12 @@ namespace {
 constexpr std::uint32_t kRed = 0xC02020, kBlue = 0x2020C0;
 
 // A w x h sprite, opaque in `rgb` everywhere, or (with dot_x >= 0) only at one pixel.
-BITMAP *sprite_of(int w, int h, std::uint32_t rgb, int dot_x = -1, int dot_y = -1)
+Bitmap sprite_of(int w, int h, std::uint32_t rgb, int dot_x = -1, int dot_y = -1)
 {
     if (dot_x < 0)
-        return filled(w, h, rgb);
-    BITMAP *bmp = filled(w, h, kMagenta);
-    putpixel(bmp, dot_x, dot_y, colour(rgb));
+        return plain(w, h, rgb);
+    Bitmap bmp = plain(w, h, kMagenta);
+    putpixel(bmp.get(), dot_x, dot_y, colour(rgb));
     return bmp;
 }
 
@@ -51,9 +51,10 @@ protected:
 TEST_P(CollisionCase, FindsContactOnlyAtSharedScannedOpaquePixels)
 {
     const Case &c = GetParam();
-    BITMAP *a = sprite_of(c.w1, c.h1, kRed, c.dot1x, c.dot1y);
-    BITMAP *b = sprite_of(c.w2, c.h2, kBlue, c.dot2x, c.dot2y);
-    EXPECT_EQ(collisione(640, 480, a, c.cw, c.ch, c.x1, c.y1, b, c.x2, c.y2), c.expected);
+    Bitmap a = sprite_of(c.w1, c.h1, kRed, c.dot1x, c.dot1y);
+    Bitmap b = sprite_of(c.w2, c.h2, kBlue, c.dot2x, c.dot2y);
+    EXPECT_EQ(collisione(640, 480, a.get(), c.cw, c.ch, c.x1, c.y1, b.get(), c.x2, c.y2),
+              c.expected);
     if (c.expected == 1) {
         EXPECT_EQ(collision::collx, c.collx);
         EXPECT_EQ(collision::colly, c.colly);
@@ -68,9 +69,9 @@ INSTANTIATE_TEST_SUITE_P(Sprites, CollisionCase, ::testing::ValuesIn(kCases),
 TEST(Collision, MagentaInTheSecondSpriteIsNeverAContact)
 {
     start_allegro();
-    BITMAP *a = filled(10, 10, kRed);
-    BITMAP *b = filled(10, 10, kMagenta);
-    EXPECT_EQ(collisione(640, 480, a, 21, 21, 50, 50, b, 50, 50), 0);
+    Bitmap a = plain(10, 10, kRed);
+    Bitmap b = plain(10, 10, kMagenta);
+    EXPECT_EQ(collisione(640, 480, a.get(), 21, 21, 50, 50, b.get(), 50, 50), 0);
     // Every point was scanned: the loops ran out past both extents.
     EXPECT_EQ(collision::collx, 22);
     EXPECT_EQ(collision::collcolore, static_cast<int>(kMagenta));
@@ -79,11 +80,11 @@ TEST(Collision, MagentaInTheSecondSpriteIsNeverAContact)
 TEST(Collision, CanvasesKeepTheFirstCallsSize)
 {
     start_allegro();
-    BITMAP *a = filled(10, 10, kRed);
-    BITMAP *b = filled(10, 10, kBlue);
-    EXPECT_EQ(collisione(100, 100, a, 21, 21, 50, 50, b, 50, 50), 1);
+    Bitmap a = plain(10, 10, kRed);
+    Bitmap b = plain(10, 10, kBlue);
+    EXPECT_EQ(collisione(100, 100, a.get(), 21, 21, 50, 50, b.get(), 50, 50), 1);
     // Inside 640 x 480 but beyond the first call's 100 x 100: never a contact.
-    EXPECT_EQ(collisione(640, 480, a, 21, 21, 200, 200, b, 200, 200), 0);
+    EXPECT_EQ(collisione(640, 480, a.get(), 21, 21, 200, 200, b.get(), 200, 200), 0);
     EXPECT_EQ(collision::bit2->w, 100);
     EXPECT_EQ(collision::bit4->h, 100);
     EXPECT_EQ(collision::collcolore, -1);
@@ -92,10 +93,10 @@ TEST(Collision, CanvasesKeepTheFirstCallsSize)
 TEST(Collision, LeavesNoTraceOfThePreviousCall)
 {
     start_allegro();
-    BITMAP *a = filled(10, 10, kRed);
-    BITMAP *b = filled(10, 10, kBlue);
-    EXPECT_EQ(collisione(640, 480, a, 21, 21, 50, 50, b, 50, 50), 1);
+    Bitmap a = plain(10, 10, kRed);
+    Bitmap b = plain(10, 10, kBlue);
+    EXPECT_EQ(collisione(640, 480, a.get(), 21, 21, 50, 50, b.get(), 50, 50), 1);
     // The second sprite has moved away; the canvases must not remember where it was.
-    EXPECT_EQ(collisione(640, 480, a, 21, 21, 50, 50, b, 300, 300), 0);
+    EXPECT_EQ(collisione(640, 480, a.get(), 21, 21, 50, 50, b.get(), 300, 300), 0);
 }
 }

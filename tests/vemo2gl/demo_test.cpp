@@ -16,6 +16,7 @@ void start_demo_in_data_folder()
 {
     ASSERT_EQ(chdir(std::getenv("VEMO_DATA_DIR")), 0);
     ASSERT_EQ(demo_start(), 0);
+    keep_gl_driver_loaded();
 }
 
 struct Walk {
@@ -70,10 +71,13 @@ TEST(Demo, ShowsTheFrameDrawnInThePreviousIteration)
 
 // ---- The real program ------------------------------------------------------------------
 constexpr std::uint32_t kBall = 0xFFD228, kBrick = 0xAA4428;
+// The demo keeps its pictures until the process ends, by design; in the sanitizer build a
+// leak report at exit would change its exit status, which these tests check.
+const std::string kNoLeakReport = "ASAN_OPTIONS=detect_leaks=0";
 
 TEST(DemoProgram, WalksRightUntilTheWallAndQuitsOnEsc)
 {
-    Program p = start_program(VEMO2GL_BINARY, std::getenv("VEMO_DATA_DIR"));
+    Program p = start_program(VEMO2GL_BINARY, std::getenv("VEMO_DATA_DIR"), {kNoLeakReport});
     const unsigned long win = find_window("vemo2gl", 10);
     ASSERT_NE(win, 0u) << p.stderr_text();
     // The pointer over the window gives it the keyboard (no window manager runs here).
@@ -112,7 +116,7 @@ TEST(DemoProgram, WalksRightUntilTheWallAndQuitsOnEsc)
 
 TEST(DemoProgram, MissingPictureIsNamedAndExitsWithOne)
 {
-    Program p = start_program(VEMO2GL_BINARY, temp_dir());
+    Program p = start_program(VEMO2GL_BINARY, temp_dir(), {kNoLeakReport});
     EXPECT_EQ(wait_exit(p, 10), 1);
     EXPECT_NE(p.stderr_text().find("cannot load \"vemo2c.bmp\""), std::string::npos)
         << p.stderr_text();
@@ -120,7 +124,7 @@ TEST(DemoProgram, MissingPictureIsNamedAndExitsWithOne)
 
 TEST(DemoProgram, NoXServerIsReportedAndExitsWithOne)
 {
-    Program p = start_program(VEMO2GL_BINARY, std::getenv("VEMO_DATA_DIR"), {"DISPLAY"});
+    Program p = start_program(VEMO2GL_BINARY, std::getenv("VEMO_DATA_DIR"), {"DISPLAY", kNoLeakReport});
     EXPECT_EQ(wait_exit(p, 10), 1);
     EXPECT_NE(p.stderr_text().find("needs an X display"), std::string::npos) << p.stderr_text();
 }
@@ -130,7 +134,7 @@ TEST(DemoProgram, NoOpenGLDisplayIsReportedAndExitsWithOne)
     XServer no_glx = start_xvfb({"-extension", "GLX"});
     ASSERT_FALSE(no_glx.display.empty());
     Program p = start_program(VEMO2GL_BINARY, std::getenv("VEMO_DATA_DIR"),
-                              {"DISPLAY=" + no_glx.display});
+                              {"DISPLAY=" + no_glx.display, kNoLeakReport});
     const int status = wait_exit(p, 10);
     stop_xvfb(no_glx);
     EXPECT_EQ(status, 1);
