@@ -18,7 +18,7 @@ std::string path(const std::string &name) { return out_dir + "/" + name; }
 void write(const std::string &name, const Bytes &data)
 {
     FILE *f = std::fopen(path(name).c_str(), "wb");
-    if (!f || std::fwrite(data.data(), 1, data.size(), f) != data.size()) {
+    if (!f || (!data.empty() && std::fwrite(data.data(), 1, data.size(), f) != data.size())) {
         std::fprintf(stderr, "mkmp3: cannot write %s\n", path(name).c_str());
         std::exit(1);
     }

@@ -7,11 +7,28 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
 std::string dir;
 std::string raw_path() { return dir + "/capture.raw"; }
+
+// Allegro unloads its ALSA driver module at exit, before LeakSanitizer looks; what the
+// driver keeps for good then shows as a leak in an unknown module. Pinning the module
+// keeps its name in the report, where the suppressions can match it.
+void pin_alsa_module()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const size_t at = line.find('/');
+        if (at != std::string::npos && line.find("alleg-alsadigi") != std::string::npos) {
+            dlopen(line.substr(at).c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return;
+        }
+    }
+}
 }
 
 std::string capture_dir() { return dir; }
@@ -39,6 +56,7 @@ void start_sound_capture(int rate)
     reserve_voices(1, 0);
     ASSERT_EQ(install_sound(DIGI_ALSA, MIDI_NONE, nullptr), 0) << allegro_error;
     set_volume(255, -1);
+    pin_alsa_module();
 }
 
 std::vector<short> finish_sound_capture()
