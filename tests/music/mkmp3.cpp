@@ -69,10 +69,11 @@ Bytes signal(double seconds, int rate, int channels)
 Bytes encode(const std::string &name, double seconds, int rate, int channels, int kbps)
 {
     write(name + ".raw", signal(seconds, rate, channels));
+    // lame's stderr is dropped: its libsndfile build warns about raw input on every run.
     char cmd[1024];
     std::snprintf(cmd, sizeof cmd,
                   "lame --quiet -r -s %g --bitwidth 16 --signed --little-endian -m %s -b %d "
-                  "'%s' '%s'",
+                  "'%s' '%s' 2>/dev/null",
                   rate / 1000.0, channels == 2 ? "j" : "m", kbps, path(name + ".raw").c_str(),
                   path(name).c_str());
     if (std::system(cmd) != 0) {

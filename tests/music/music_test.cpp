@@ -49,12 +49,15 @@ Decoded reference_decode(const std::string &file)
 }
 
 // Polls as a game loop would, until the music has stopped and one more poll; the results
-// with each run of 0 folded into one 0.
+// with each run of 0 folded into one 0. The decoder never holds more than two blocks of
+// the file beyond the frame it decodes.
 std::vector<int> poll_to_end(MP3_FILE_REC *rec)
 {
     std::vector<int> results;
     for (int stops = 0; stops < 2;) {
         const int r = poll_mp3_file(rec);
+        const long long at = mpg123_framepos(rec->stream->dec);
+        EXPECT_LE(rec->stream->fed - (at < 0 ? 0 : at), 2 * 32768);
         if (results.empty() || r != 0 || results.back() != 0)
             results.push_back(r);
         stops += r != 0;
