@@ -260,10 +260,10 @@ int almp3_poll_mp3stream(ALMP3_MP3STREAM *mp3)
         almp3::stop(mp3);
         return -2;
     case almp3::STARVED:
-        break;
+        almp3::stop(mp3);
+        return -3;
     }
-    almp3::stop(mp3);
-    return -3;
+    return 0;
 }
 
 void almp3_destroy_mp3stream(ALMP3_MP3STREAM *mp3)
