@@ -186,6 +186,7 @@ struct Song {
     const char *name;
     int rate;  // mixer rate, the file's own so that nothing is resampled
 };
+void PrintTo(const Song &song, std::ostream *os) { *os << song.name; }
 class PlayToTheEnd : public testing::TestWithParam<Song> {};
 
 TEST_P(PlayToTheEnd, SoundsLikeTheDecoderThenSilence)
