@@ -1,0 +1,176 @@
+// Makes the MP3 files the music tests play: signals synthesized here, encoded by the
+// real lame encoder, then cut or padded to the sizes the tests need. Layer I and II
+// files are frames with valid headers and empty bodies, which is all a refusal needs.
+//   mkmp3 OUTDIR
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+std::string out_dir;
+
+std::string path(const std::string &name) { return out_dir + "/" + name; }
+
+void write(const std::string &name, const Bytes &data)
+{
+    FILE *f = std::fopen(path(name).c_str(), "wb");
+    if (!f || (!data.empty() && std::fwrite(data.data(), 1, data.size(), f) != data.size())) {
+        std::fprintf(stderr, "mkmp3: cannot write %s\n", path(name).c_str());
+        std::exit(1);
+    }
+    std::fclose(f);
+}
+
+Bytes read(const std::string &name)
+{
+    Bytes data;
+    FILE *f = std::fopen(path(name).c_str(), "rb");
+    if (!f) {
+        std::fprintf(stderr, "mkmp3: cannot read %s\n", path(name).c_str());
+        std::exit(1);
+    }
+    unsigned char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        data.insert(data.end(), chunk, chunk + n);
+    std::fclose(f);
+    return data;
+}
+
+// A gliding tone over a little noise, different on each channel, so that any stretch of
+// the sound has one clear alignment against another decode.
+Bytes signal(double seconds, int rate, int channels)
+{
+    const long frames = static_cast<long>(seconds * rate);
+    Bytes pcm;
+    pcm.reserve(static_cast<size_t>(frames) * channels * 2);
+    unsigned noise = 12345;
+    double phase[2] = {0, 0};
+    for (long i = 0; i < frames; i++) {
+        const double t = static_cast<double>(i) / rate;
+        for (int c = 0; c < channels; c++) {
+            const double freq = (c ? 330.0 : 220.0) * (1.0 + 0.5 * std::sin(t * 0.7 + c));
+            phase[c] += 2 * M_PI * freq / rate;
+            noise = noise * 1103515245u + 12345u;
+            const double v = 0.35 * std::sin(phase[c]) + 0.05 * ((noise >> 16) / 32768.0 - 1.0);
+            const int s = static_cast<int>(v * 32767);
+            pcm.push_back(static_cast<unsigned char>(s & 0xFF));
+            pcm.push_back(static_cast<unsigned char>((s >> 8) & 0xFF));
+        }
+    }
+    return pcm;
+}
+
+// Encodes a synthesized signal with lame at a constant bit rate.
+Bytes encode(const std::string &name, double seconds, int rate, int channels, int kbps)
+{
+    write(name + ".raw", signal(seconds, rate, channels));
+    // lame's stderr is dropped: its libsndfile build warns about raw input on every run.
+    char cmd[1024];
+    std::snprintf(cmd, sizeof cmd,
+                  "lame --quiet -r -s %g --bitwidth 16 --signed --little-endian -m %s -b %d "
+                  "'%s' '%s' 2>/dev/null",
+                  rate / 1000.0, channels == 2 ? "j" : "m", kbps, path(name + ".raw").c_str(),
+                  path(name).c_str());
+    if (std::system(cmd) != 0) {
+        std::fprintf(stderr, "mkmp3: lame failed: %s\n", cmd);
+        std::exit(1);
+    }
+    std::remove(path(name + ".raw").c_str());
+    return read(name);
+}
+
+Bytes first(const Bytes &data, size_t n)
+{
+    if (data.size() < n) {
+        std::fprintf(stderr, "mkmp3: encoding shorter than %zu bytes\n", n);
+        std::exit(1);
+    }
+    return Bytes(data.begin(), data.begin() + static_cast<long>(n));
+}
+
+// Frames with a valid header (4 bytes given) and a zero body.
+Bytes frames(unsigned char b1, unsigned char b2, unsigned char b3, int length, int count)
+{
+    Bytes data;
+    for (int i = 0; i < count; i++) {
+        Bytes frame(static_cast<size_t>(length), 0);
+        frame[0] = 0xFF;
+        frame[1] = b1;
+        frame[2] = b2;
+        frame[3] = b3;
+        data.insert(data.end(), frame.begin(), frame.end());
+    }
+    return data;
+}
+
+// Bytes that never hold 0xFF, so no frame header can be found in them.
+Bytes no_sync(size_t n)
+{
+    Bytes data(n);
+    for (size_t i = 0; i < n; i++)
+        data[i] = static_cast<unsigned char>((i * 7 + 3) % 255);
+    return data;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: mkmp3 OUTDIR\n");
+        return 2;
+    }
+    out_dir = argv[1];
+    const size_t kBlock = 32768;
+
+    encode("short.mp3", 1.0, 44100, 2, 128);  // about 16 kB: one short first block
+    const Bytes three = encode("three.mp3", 3.0, 44100, 2, 128);
+    // Cuts fall inside a frame; the decoder drops that partial last frame.
+    write("block.mp3", first(three, kBlock));
+    write("block_plus1.mp3", first(three, kBlock + 1));
+    const Bytes twelve = encode("twelve.mp3", 12.0, 44100, 2, 128);
+    write("blocks4.mp3", first(twelve, 4 * kBlock));
+    encode("long.mp3", 20.0, 44100, 2, 128);        // about 320 kB, 10 blocks
+    encode("mono22.mp3", 4.0, 22050, 1, 32);        // MPEG-2 Layer III, mono
+
+    // An ID3v2.3 tag of zero padding, then bytes of junk, ahead of the first frame. The
+    // tag carries a pair of Layer II headers that only skipping the tag whole avoids.
+    Bytes tagged = {'I', 'D', '3', 3, 0, 0, 0, 0, 0x0F, 0x68};  // body of 2024 bytes
+    Bytes body(2024, 0);
+    const Bytes fake = frames(0xFD, 0x80, 0x04, 417, 2);
+    std::copy(fake.begin(), fake.begin() + 4, body.begin() + 100);
+    std::copy(fake.begin() + 417, fake.begin() + 421, body.begin() + 517);
+    tagged.insert(tagged.end(), body.begin(), body.end());
+    const Bytes junk = no_sync(300);
+    tagged.insert(tagged.end(), junk.begin(), junk.end());
+    const Bytes short_mp3 = read("short.mp3");
+    tagged.insert(tagged.end(), short_mp3.begin(), short_mp3.end());
+    write("id3.mp3", tagged);
+
+    // Damage: a little in the middle (the decoder finds its way past it), and a file whose
+    // data turns to garbage after its second block.
+    Bytes damaged = twelve;
+    for (size_t i = 70000; i < 70300; i++)
+        damaged[i] = 0;
+    write("damaged.mp3", damaged);
+    Bytes garbage = first(twelve, 2 * kBlock + 1000);
+    const Bytes tail = no_sync(3 * kBlock);
+    garbage.insert(garbage.end(), tail.begin(), tail.end());
+    write("garbage_tail.mp3", garbage);
+
+    // Refusals.
+    write("empty.mp3", {});
+    const char text[] = "This is a plain text file, not MPEG audio at all.\n";
+    Bytes prose;
+    for (int i = 0; i < 200; i++)
+        prose.insert(prose.end(), text, text + sizeof text - 1);
+    write("text.mp3", prose);
+    write("layer2.mp3", frames(0xFD, 0x80, 0x04, 417, 60));  // MPEG-1 Layer II, 128 kbit/s
+    write("layer1.mp3", frames(0xFF, 0x40, 0x04, 136, 60));  // MPEG-1 Layer I, 128 kbit/s
+    return 0;
+}
