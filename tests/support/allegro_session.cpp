@@ -6,6 +6,9 @@
 #include <GL/gl.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 
 void start_allegro()
 {
@@ -20,6 +23,19 @@ void start_allegro()
     started = true;
 }
 
+namespace {
+// Mesa unloads its driver when Allegro closes the display at exit, before LeakSanitizer
+// reports; the driver's own allocations then show as "<unknown module>" and no
+// suppression can name them. Marking the loaded driver never-unload keeps the names.
+int pin_gl_driver(struct dl_phdr_info *info, size_t, void *)
+{
+    const char *name = info->dlpi_name;
+    if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium")))
+        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+}
+
 void open_display()
 {
     start_allegro();
@@ -27,6 +43,7 @@ void open_display()
         return;
     gfxGL(640, 480, 1, 32);
     ASSERT_NE(screen, nullptr) << allegro_error;
+    dl_iterate_phdr(pin_gl_driver, nullptr);
 }
 
 int colour(std::uint32_t rgb)
