@@ -24,6 +24,13 @@ void canvas_extent(const BITMAP *dest, int *cw, int *ch)
         *ch = 3 * dest->h;
     }
 }
+
+// A whole number as 16.16 fixed point, as itofix gives it, but without shifting a
+// negative int (undefined in C++17, and positions and angles may well be negative).
+fixed to_fixed(int v)
+{
+    return static_cast<fixed>(static_cast<unsigned>(v) << 16);
+}
 }
 
 void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, int zx, int zy)
@@ -44,7 +51,13 @@ void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, in
     // The turning point is the centre of the unscaled sprite, placed so that the growth
     // is shared between both sides: at angle 0 the stretched top-left lands at
     // (x - zx/2, y - zy/2).
-    pivot_sprite(dest, oggetto1, x + w / 2 - zx / 2, y + h / 2 - zy / 2, w / 2, h / 2,
-                 itofix(angle));
+    // This is pivot_sprite(dest, oggetto1, px, py, w / 2, h / 2, itofix(angle)) with the
+    // conversions to fixed point done above rather than by shifting inside Allegro's
+    // inline wrapper.
+    const int px = x + w / 2 - zx / 2;
+    const int py = y + h / 2 - zy / 2;
+    dest->vtable->pivot_scaled_sprite_flip(dest, oggetto1, to_fixed(px), to_fixed(py),
+                                           to_fixed(w / 2), to_fixed(h / 2),
+                                           to_fixed(angle), itofix(1), FALSE);
     rectfill(oggetto1, 0, 0, cw, ch, magenta);
 }
