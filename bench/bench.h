@@ -1,0 +1,14 @@
+// What the benchmark files share: the demo is started once before any benchmark runs
+// (Allegro, the 640 x 480 OpenGL display, the three pictures), so every routine is
+// measured at the demo's size with the demo's pictures.
+#ifndef VEMO2GL_BENCH_H
+#define VEMO2GL_BENCH_H
+
+#include <benchmark/benchmark.h>
+
+#include "demo.h"
+
+// The name of the baseline every other figure is divided by.
+constexpr const char *kBaseline = "blit_640x480";
+
+#endif

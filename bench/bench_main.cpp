@@ -1,0 +1,68 @@
+// Benchmark entry: starts the demo, runs every registered benchmark, and ends with a
+// table of each benchmark's time as a multiple of one plain 640 x 480 blit.
+#include "bench.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+// The floor: one plain 640 x 480 blit, the demo's back buffer into the bitmap it shows.
+// (Two bitmaps made here instead would land wherever malloc puts them; on this machine a
+// pair whose rows sit a few bytes apart modulo 4 KiB copies about ten times slower, and
+// the floor would depend on that luck.)
+void blit_640x480(benchmark::State &state)
+{
+    for (auto _ : state) {
+        blit(buf, gl, 0, 0, 0, 0, 640, 480);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(blit_640x480)->Name(kBaseline);
+
+// The usual console output, then the ratios to the baseline.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times_.emplace_back(run.benchmark_name(),
+                                    run.real_accumulated_time / double(run.iterations));
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        double floor = 0;
+        for (const auto &t : times_)
+            if (t.first == kBaseline)
+                floor = t.second;
+        if (floor <= 0)
+            return;
+        std::printf("\n%-48s %14s\n", "benchmark", "x 640x480 blit");
+        for (const auto &t : times_)
+            std::printf("%-48s %14.3f\n", t.first.c_str(), t.second / floor);
+    }
+
+private:
+    std::vector<std::pair<std::string, double>> times_;
+};
+}
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (chdir(VEMO_DATA_DIR) != 0) {
+        std::perror("vemo_bench: cannot enter the pictures' folder " VEMO_DATA_DIR);
+        return 1;
+    }
+    if (demo_start() != 0)
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,110 @@
+// Rotated and zoomed sprite: the sprite is stretched onto a large magenta canvas, the
+// canvas is drawn turned onto the destination (magenta stays transparent, so only the
+// stretched sprite shows), and the canvas is made magenta again for the next call.
+// State: the canvas, made at the first call three times the display's size and kept.
+//
+// Between calls the canvas is magenta everywhere, so after the stretch only its top-left
+// corner, as large as the stretched sprite, holds anything to show. The turned draw is
+// therefore confined to the part of dest that corner can reach (dest's clip rectangle,
+// narrowed for the call), and only the corner is refilled. The whole canvas stays the
+// source of the turned draw: Allegro's mapping from dest to canvas depends on the
+// source's size, and a smaller source would land some pixels one place off.
+#include "sprite_state.h"
+
+#include <cmath>
+
+namespace sprites {
+int data = 1;
+BITMAP *oggetto1 = nullptr;
+}
+
+using namespace sprites;
+
+namespace {
+// The canvas is three times the display in each direction. With no display open that
+// would be 0 x 0 and nothing would ever show, so the destination's size stands in.
+void canvas_extent(const BITMAP *dest, int *cw, int *ch)
+{
+    if (SCREEN_W > 0 && SCREEN_H > 0) {
+        *cw = 3 * SCREEN_W;
+        *ch = 3 * SCREEN_H;
+    } else {
+        *cw = 3 * dest->w;
+        *ch = 3 * dest->h;
+    }
+}
+
+// A whole number as 16.16 fixed point, as itofix gives it, but without shifting a
+// negative int (undefined in C++17, and positions and angles may well be negative).
+fixed to_fixed(int v)
+{
+    return static_cast<fixed>(static_cast<unsigned>(v) << 16);
+}
+
+struct Clip {
+    int l, t, r, b;   // inclusive
+};
+
+Clip clip_of(const BITMAP *bmp)
+{
+    return {bmp->cl, bmp->ct, bmp->cr - 1, bmp->cb - 1};
+}
+
+// The part of dest that the canvas rectangle (0, 0)-(sw, sh) can reach when turned about
+// the canvas point (cx, cy) placed at (px, py): a square around the pivot holding the
+// circle through the corner farthest from it, with a pixel to spare for rounding, cut to
+// dest's own clip rectangle.
+Clip reach(const BITMAP *dest, int sw, int sh, int cx, int cy, int px, int py)
+{
+    const double dx = std::fmax(std::fabs(0.0 - cx), std::fabs(double(sw) - cx));
+    const double dy = std::fmax(std::fabs(0.0 - cy), std::fabs(double(sh) - cy));
+    const double radius = std::ceil(std::sqrt(dx * dx + dy * dy)) + 2.0;
+    const Clip own = clip_of(dest);
+    auto cut = [](double v, int lo, int hi) {
+        return v < lo ? lo : v > hi ? hi : static_cast<int>(v);
+    };
+    // Pivots far off dest leave an empty box (l > r or t > b).
+    return {cut(px - radius, own.l, own.r + 1), cut(py - radius, own.t, own.b + 1),
+            cut(px + radius, own.l - 1, own.r), cut(py + radius, own.t - 1, own.b)};
+}
+}
+
+void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, int zx, int zy)
+{
+    const int magenta = makecol(255, 0, 255);
+    if (data == 1) {
+        int cw, ch;
+        canvas_extent(dest, &cw, &ch);
+        oggetto1 = create_bitmap(cw, ch);
+        if (!oggetto1)
+            return;   // try again at the next call
+        clear_to_color(oggetto1, magenta);
+        data = 0;
+    }
+
+    stretch_sprite(oggetto1, spr, 0, 0, w + zx, h + zy);
+    // What the stretch can have written: from the canvas origin, cut to the canvas.
+    const int sw = w + zx < oggetto1->w ? w + zx : oggetto1->w;
+    const int sh = h + zy < oggetto1->h ? h + zy : oggetto1->h;
+    if (sw <= 0 || sh <= 0)
+        return;   // nothing was drawn and the canvas is still all magenta
+
+    // The turning point is the centre of the unscaled sprite, placed so that the growth
+    // is shared between both sides: at angle 0 the stretched top-left lands at
+    // (x - zx/2, y - zy/2).
+    const int px = x + w / 2 - zx / 2;
+    const int py = y + h / 2 - zy / 2;
+    const Clip own = clip_of(dest);
+    const Clip box = reach(dest, sw, sh, w / 2, h / 2, px, py);
+    if (box.l <= box.r && box.t <= box.b) {
+        set_clip_rect(dest, box.l, box.t, box.r, box.b);
+        // This is pivot_sprite(dest, oggetto1, px, py, w / 2, h / 2, itofix(angle)) with
+        // the conversions to fixed point done here rather than by shifting negative ints
+        // inside Allegro's inline wrapper.
+        dest->vtable->pivot_scaled_sprite_flip(dest, oggetto1, to_fixed(px), to_fixed(py),
+                                               to_fixed(w / 2), to_fixed(h / 2),
+                                               to_fixed(angle), itofix(1), FALSE);
+        set_clip_rect(dest, own.l, own.t, own.r, own.b);
+    }
+    rectfill(oggetto1, 0, 0, sw - 1, sh - 1, magenta);
+}

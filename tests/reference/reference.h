@@ -1,0 +1,37 @@
+// Step-by-step forms of the routines that have fast paths in the toolkit, each with module
+// state of its own, so that a test or a benchmark can run a reference and the toolkit's
+// routine side by side in one process; and the generated pictures the comparisons use.
+#ifndef VEMO2GL_TESTS_REFERENCE_H
+#define VEMO2GL_TESTS_REFERENCE_H
+
+#include "toolkit.h"
+
+#include <random>
+
+namespace reference_collision {
+extern int arr;
+extern BITMAP *bit2, *bit4;
+extern int collx, colly;
+extern int collcolore, collcolore2;
+// The collision test as written first: two whole-canvas fills, two whole draws, the scan.
+int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2,
+               int x2, int y2);
+}
+
+namespace reference_sprites {
+extern int data;
+extern BITMAP *oggetto1;
+// The sprite as written first: stretch onto the whole canvas, turn the whole canvas,
+// refill the whole canvas.
+void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, int zx,
+            int zy);
+}
+
+// A w x h picture of random colours with holes of magenta: each pixel is opaque with
+// probability `opaque` (0 gives an all-magenta picture, 1 one without holes).
+BITMAP *random_picture(std::mt19937 &rng, int w, int h, double opaque);
+
+// A whole number drawn evenly from lo .. hi inclusive.
+int pick(std::mt19937 &rng, int lo, int hi);
+
+#endif
