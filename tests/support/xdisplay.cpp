@@ -189,11 +189,10 @@ XServer start_xvfb(const std::vector<std::string> &extra_args)
     return server;
 }
 
-void stop_xvfb(XServer &server)
+XServer::~XServer()
 {
-    if (server.pid > 0) {
-        kill(server.pid, SIGTERM);
-        waitpid(server.pid, nullptr, 0);
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
     }
-    server.pid = -1;
 }

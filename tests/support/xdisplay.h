@@ -49,13 +49,18 @@ struct Box {
 };
 Box find_colour(const Shot &s, std::uint32_t rgb, int tolerance);
 
-// A private X server of our own (say, one without GLX); ended by stop_xvfb.
+// A private X server of our own (one without GLX, or one where no other test's window
+// can cover ours or take the keyboard); ended when it goes away.
 struct XServer {
     pid_t pid = -1;
     std::string display;   // ":N"
+    XServer() = default;
+    XServer(XServer &&other) noexcept : pid(other.pid), display(other.display) { other.pid = -1; }
+    XServer(const XServer &) = delete;
+    XServer &operator=(const XServer &) = delete;
+    ~XServer();
 };
-XServer start_xvfb(const std::vector<std::string> &extra_args);
-void stop_xvfb(XServer &server);
+XServer start_xvfb(const std::vector<std::string> &extra_args = {});
 
 // A fresh empty folder under the system's temporary folder.
 std::string temp_dir();

@@ -77,6 +77,10 @@ const std::string kNoLeakReport = "ASAN_OPTIONS=detect_leaks=0";
 
 TEST(DemoProgram, WalksRightUntilTheWallAndQuitsOnEsc)
 {
+    // A server of its own: no other test's window can cover the demo or take its keys.
+    XServer own = start_xvfb();
+    ASSERT_FALSE(own.display.empty());
+    setenv("DISPLAY", own.display.c_str(), 1);
     Program p = start_program(VEMO2GL_BINARY, std::getenv("VEMO_DATA_DIR"), {kNoLeakReport});
     const unsigned long win = find_window("vemo2gl", 10);
     ASSERT_NE(win, 0u) << p.stderr_text();
@@ -95,6 +99,7 @@ TEST(DemoProgram, WalksRightUntilTheWallAndQuitsOnEsc)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         before = now;
         now = find_colour(screenshot(win), kBall, 40);
+        ASSERT_FALSE(now.empty()) << "the ball stays on screen";
     }
     ASSERT_TRUE(xdotool("keyup Right"));
     const Shot shot = screenshot(win);
@@ -135,9 +140,7 @@ TEST(DemoProgram, NoOpenGLDisplayIsReportedAndExitsWithOne)
     ASSERT_FALSE(no_glx.display.empty());
     Program p = start_program(VEMO2GL_BINARY, std::getenv("VEMO_DATA_DIR"),
                               {"DISPLAY=" + no_glx.display, kNoLeakReport});
-    const int status = wait_exit(p, 10);
-    stop_xvfb(no_glx);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(wait_exit(p, 10), 1);
     EXPECT_NE(p.stderr_text().find("cannot open a 640 x 480 OpenGL display"), std::string::npos)
         << p.stderr_text();
 }
