@@ -10,5 +10,7 @@
 
 // The name of the baseline every other figure is divided by.
 constexpr const char *kBaseline = "blit_640x480";
+// The counter of a paired run: the median ratio of the demo's frame to doublebuffering.
+constexpr const char *kPairRatio = "frame_per_db";
 
 #endif

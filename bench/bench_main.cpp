@@ -1,5 +1,6 @@
 // Benchmark entry: starts the demo, runs every registered benchmark, and ends with a
-// table of each benchmark's time as a multiple of one plain 640 x 480 blit.
+// table of each benchmark's time as a multiple of one plain 640 x 480 blit, and the
+// frame-to-doublebuffering ratios of the paired runs.
 #include "bench.h"
 
 #include <cstdio>
@@ -28,10 +29,17 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration)
                 times_.emplace_back(run.benchmark_name(),
                                     run.real_accumulated_time / double(run.iterations));
+            const auto ratio = run.counters.find(kPairRatio);
+            if (ratio != run.counters.end() &&
+                (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
+                pairs_.emplace_back(run.benchmark_name(), ratio->second.value);
+        }
     }
     void Finalize() override
     {
@@ -45,10 +53,16 @@ public:
         std::printf("\n%-48s %14s\n", "benchmark", "x 640x480 blit");
         for (const auto &t : times_)
             std::printf("%-48s %14.3f\n", t.first.c_str(), t.second / floor);
+        if (pairs_.empty())
+            return;
+        std::printf("\n%-60s %14s\n", "paired runs", "frame / db");
+        for (const auto &p : pairs_)
+            std::printf("%-60s %14.3f\n", p.first.c_str(), p.second);
     }
 
 private:
     std::vector<std::pair<std::string, double>> times_;
+    std::vector<std::pair<std::string, double>> pairs_;
 };
 }
 

@@ -28,3 +28,20 @@ void sprite_reference(benchmark::State &state) { run(state, reference_sprites::s
 BENCHMARK(sprite_toolkit)->Args({64, 40})->Args({22, 0});
 BENCHMARK(sprite_reference)->Args({64, 40})->Args({22, 0});
 }
+
+namespace {
+// The row-widening scroller at the demo's size: the background scrolled through a
+// 320 x 479 strip (w = 640, h = 480), one row step sideways and one down per call, drawn
+// onto the back buffer unturned and turned by 16 units. The first call (set-up) is made
+// before the timing.
+void livscroll_640x480(benchmark::State &state)
+{
+    const int angle = static_cast<int>(state.range(0));
+    livscroll(vemo2gl::fondale, buf, 640, 480, 1, 1, 160, 0, angle);
+    for (auto _ : state) {
+        livscroll(vemo2gl::fondale, buf, 640, 480, 1, 1, 160, 0, angle);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(livscroll_640x480)->Arg(0)->Arg(16);
+}

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <unistd.h>
 
 namespace vemo2gl {
@@ -38,6 +39,105 @@ BITMAP *load_picture(const char *name)
                      name, cwd, why);
     }
     return picture;
+}
+
+// The quickest way to draw each loaded picture that leaves the same pixels as
+// draw_sprite. The demo never draws into its pictures, so the way chosen when a picture
+// is loaded holds for the whole run: a plain blit when it has no mask pixel (a background
+// picture), an RLE sprite when it is mostly holes (the obstacle picture), else
+// draw_sprite itself. Each way is proven at load time against draw_sprite.
+enum class Way { SPRITE, BLIT, RLE };
+struct Prepared {
+    BITMAP *picture = nullptr;
+    Way way = Way::SPRITE;
+    RLE_SPRITE *rle = nullptr;
+    int depth = 0;   // the colour depth of the bitmaps it was proven on
+};
+Prepared prepared[3];
+
+void draw_way(BITMAP *dest, const Prepared &p, int px, int py)
+{
+    switch (p.way) {
+    case Way::BLIT:
+        blit(p.picture, dest, 0, 0, px, py, p.picture->w, p.picture->h);
+        break;
+    case Way::RLE:
+        draw_rle_sprite(dest, p.rle, px, py);
+        break;
+    case Way::SPRITE:
+        draw_sprite(dest, p.picture, px, py);
+        break;
+    }
+}
+
+// Whether p's way draws its picture exactly as draw_sprite does: both draws onto each of
+// two grounds of different colours must match byte for byte (a pixel that one of them
+// draws and the other leaves would show against at least one of the grounds).
+bool same_as_draw_sprite(const Prepared &p)
+{
+    BITMAP *pic = p.picture;
+    BITMAP *want = create_bitmap(pic->w, pic->h);
+    BITMAP *got = create_bitmap(pic->w, pic->h);
+    bool same = want && got;
+    const size_t row_bytes = static_cast<size_t>(pic->w) * ((bitmap_color_depth(pic) + 7) / 8);
+    for (int ground : {makecol(0, 0, 0), makecol(255, 255, 255)}) {
+        if (!same)
+            break;
+        clear_to_color(want, ground);
+        clear_to_color(got, ground);
+        draw_sprite(want, pic, 0, 0);
+        draw_way(got, p, 0, 0);
+        for (int row = 0; row < pic->h && same; row++)
+            same = std::memcmp(want->line[row], got->line[row], row_bytes) == 0;
+    }
+    destroy_bitmap(want);
+    destroy_bitmap(got);
+    return same;
+}
+
+void release(Prepared &p)
+{
+    if (p.rle)
+        destroy_rle_sprite(p.rle);
+    p = Prepared{};
+}
+
+// Chooses the way for a picture just loaded.
+void prepare(Prepared &p, BITMAP *pic)
+{
+    release(p);
+    p.picture = pic;
+    p.depth = bitmap_color_depth(pic);
+    if (!is_memory_bitmap(pic) || p.depth != get_color_depth())
+        return;
+    const int mask = bitmap_mask_color(pic);
+    long holes = 0;
+    for (int row = 0; row < pic->h; row++)
+        for (int col = 0; col < pic->w; col++)
+            holes += getpixel(pic, col, row) == mask;
+    if (holes == 0) {
+        p.way = Way::BLIT;
+    } else if (holes * 2 > static_cast<long>(pic->w) * pic->h) {
+        p.rle = get_rle_sprite(pic);
+        p.way = p.rle ? Way::RLE : Way::SPRITE;
+    }
+    if (p.way != Way::SPRITE && !same_as_draw_sprite(p)) {
+        if (p.rle)
+            destroy_rle_sprite(p.rle);
+        p.rle = nullptr;
+        p.way = Way::SPRITE;
+    }
+}
+
+// draw_sprite(dest, pic, px, py), in the way prepared for pic where there is one.
+void draw_picture(BITMAP *dest, BITMAP *pic, int px, int py)
+{
+    for (const Prepared &p : prepared)
+        if (p.picture == pic && is_memory_bitmap(dest) && bitmap_color_depth(dest) == p.depth) {
+            draw_way(dest, p, px, py);
+            return;
+        }
+    draw_sprite(dest, pic, px, py);
 }
 
 // One arrow key: step by (dx, dy), and take the step back if it touches a wall.
@@ -93,6 +193,9 @@ int demo_start()
     fondale = load_picture("vemo2b.bmp");
     if (!fondale)
         return 1;
+    prepare(prepared[0], fondale);
+    prepare(prepared[1], bit);
+    prepare(prepared[2], bit3);
     return 0;
 }
 
@@ -100,9 +203,9 @@ void demo_frame()
 {
     doublebuffering();
 
-    draw_sprite(buf, fondale, 0, 0);
-    draw_sprite(buf, bit, x, y);
-    draw_sprite(buf, bit3, x2, y2);
+    draw_picture(buf, fondale, 0, 0);
+    draw_picture(buf, bit, x, y);
+    draw_picture(buf, bit3, x2, y2);
 
     // Each key acts on its own, at the position the keys before it left.
     if (key[KEY_RIGHT])
@@ -122,6 +225,8 @@ int demo_run()
         return status;
     while (!key[KEY_ESC])
         demo_frame();
+    for (Prepared &p : prepared)
+        release(p);
     allegro_exit();
     return 0;
 }

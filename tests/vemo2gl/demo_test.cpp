@@ -4,11 +4,14 @@
 
 #include "allegro_session.h"
 #include "demo.h"
+#include "reference.h"
 #include "xdisplay.h"
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <random>
 #include <thread>
 
 namespace {
@@ -67,6 +70,37 @@ TEST(Demo, ShowsTheFrameDrawnInThePreviousIteration)
     demo_frame();
     f = read_front();
     EXPECT_NE(f.at(320, 240), 0u) << "the second shows the background";
+}
+
+TEST(Demo, DrawsItsPicturesAsDrawSpriteDoes)
+{
+    // The demo draws each picture the quickest way proven equal to draw_sprite; the frame
+    // must match one composed with draw_sprite, with the pictures at the edges too and
+    // with a picture put in after start-up.
+    start_demo_in_data_folder();
+    using namespace vemo2gl;
+    std::mt19937 rng(7);
+    BITMAP *other = random_picture(rng, 640, 480, 0.9);
+    BITMAP *loaded = fondale;
+    BITMAP *want = create_bitmap(640, 480);
+    struct Case { int x, y, x2, y2; BITMAP *background; };
+    const Case cases[] = {{10, 300, 0, 0, loaded}, {-9, -4, -7, 5, loaded},
+                          {630, 470, 3, -11, loaded}, {200, 100, 0, 0, other}};
+    for (const Case &c : cases) {
+        x = c.x, y = c.y, x2 = c.x2, y2 = c.y2;
+        fondale = c.background;
+        demo_frame();
+        clear(want);
+        draw_sprite(want, fondale, 0, 0);
+        draw_sprite(want, bit, x, y);
+        draw_sprite(want, bit3, x2, y2);
+        for (int row = 0; row < 480; row++)
+            ASSERT_EQ(std::memcmp(want->line[row], buf->line[row], 640 * 4), 0)
+                << "row " << row << " with the player at (" << c.x << ", " << c.y << ")";
+    }
+    fondale = loaded;
+    destroy_bitmap(want);
+    destroy_bitmap(other);
 }
 
 // ---- The real program ------------------------------------------------------------------
