@@ -4,7 +4,6 @@
 #include "allegro_session.h"
 
 #include <GL/gl.h>
-#include <X11/Xutil.h>
 #include <xalleg.h>
 
 #include <cstdlib>
@@ -78,30 +77,13 @@ BITMAP *filled(int w, int h, std::uint32_t rgb)
 Frame read_front()
 {
     // Mesa's software GL on Xvfb cannot read its front buffer back, so ask the X server
-    // for what the window shows, on a connection of our own.
-    Frame f;
+    // for what the window shows. The swap reaches the server through Allegro's own
+    // connection: flush that first.
     glFinish();
-    // The swap reaches the server through Allegro's own connection: flush it first.
     XLOCK();
     XSync(_xwin.display, False);
     XUNLOCK();
-    Display *dpy = XOpenDisplay(nullptr);
-    if (!dpy)
-        return f;
-    XSync(dpy, False);
-    if (XImage *img = XGetImage(dpy, _xwin.window, 0, 0, SCREEN_W, SCREEN_H, AllPlanes,
-                                ZPixmap)) {
-        f.w = SCREEN_W;
-        f.h = SCREEN_H;
-        f.px.resize(static_cast<size_t>(f.w) * f.h);
-        for (int y = 0; y < f.h; y++)
-            for (int x = 0; x < f.w; x++)
-                f.px[static_cast<size_t>(y) * f.w + x] =
-                    static_cast<std::uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
-        XDestroyImage(img);
-    }
-    XCloseDisplay(dpy);
-    return f;
+    return screenshot(_xwin.window);
 }
 
 std::size_t heap_in_use()

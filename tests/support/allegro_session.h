@@ -4,6 +4,7 @@
 #define VEMO2GL_TESTS_ALLEGRO_SESSION_H
 
 #include "toolkit.h"
+#include "xdisplay.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,11 +41,7 @@ void keep_gl_driver_loaded();
 
 // What the display's window shows, as packed colours, top row first; (0, 0) is the
 // top-left. Read from the X server after the flip.
-struct Frame {
-    int w = 0, h = 0;
-    std::vector<std::uint32_t> px;
-    std::uint32_t at(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
-};
+using Frame = Shot;
 Frame read_front();
 
 // Bytes the process has allocated on the heap and not yet freed (the sanitizer's
