@@ -1,0 +1,306 @@
+// The tour: the toolkit's routines one scene at a time, on the demo's display set-up.
+// Each frame is drawn into `buf`, ended by doppiobuffering (FPS overlay on) into `gl`,
+// and shown by renderGL, 60 frames a second by Allegro's timer. The scenes are a fade from black and back (dissolvenza), the
+// random-block and falling-column dissolves, background to a wallpaper of player
+// sprites and that to the demo's level (dissolvcas, dissolvworm, each run to its end,
+// then back), the player sprite turning
+// and breathing (sprite) and the row-widening scroller turning slowly (livscroll). The
+// project's tune plays throughout through the four music routines, restarted when it
+// ends; without a sound device the tour runs silently.
+// Space or Enter goes to the next scene (after the last comes the first), Esc quits.
+// State: the pictures, the scene and its frame count, each dissolve's direction, the
+// music record and the keys as they were at the previous frame.
+#include "tour.h"
+
+#include "pictures.h"
+#include "toolkit.h"
+
+#include <alleggl.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace tour {
+constexpr int kW = 640, kH = 480;
+constexpr int kRate = 60;              // frames a second, kept by the timer below
+constexpr int kTarget = 2 * kRate;     // the same counted per two-second measuring period
+constexpr int kMusicBuffer = 32768;    // bytes of sound per poll, a third of a second
+constexpr int kHold = 60;              // frames a finished dissolve stays on screen
+constexpr const char *kTune = "vemo2tour.mp3";
+
+BITMAP *fondale = nullptr;   // the demo's background, "vemo2b.bmp"
+BITMAP *bit = nullptr;       // the player sprite, "vemo2c.bmp"
+BITMAP *bit3 = nullptr;      // the obstacle picture, "vemo2a.bmp"
+BITMAP *livello = nullptr;   // the demo's level: the obstacles over the background
+BITMAP *carta = nullptr;     // a wallpaper of player sprites
+BITMAP *work = nullptr;      // the transitions' work bitmap
+PALETTE colori = {};
+
+int scene = 0;               // the scene on screen
+int t = 0;                   // frames since it began
+// Each dissolve's way: background to level (forward 1) or back, and the frames left to
+// show its finished picture.
+struct Dissolve {
+    int forward = 1;
+    int hold = 0;
+};
+Dissolve blocks, columns;
+MP3_FILE_REC *music = nullptr;
+char before[KEY_MAX] = {};   // each key at the previous frame
+volatile int ticks = 0;      // timer ticks, kRate a second
+}
+
+using namespace tour;
+
+namespace {
+BITMAP *load_picture(const char *name)
+{
+    BITMAP *picture = load_bitmap(name, colori);
+    if (!picture) {
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof cwd))
+            std::strcpy(cwd, ".");
+        const char *why = access(name, R_OK) == 0 ? "not a BMP picture Allegro can read"
+                                                  : std::strerror(errno);
+        std::fprintf(stderr,
+                     "vemo2tour: cannot load \"%s\" from %s: %s\n"
+                     "  run vemo2tour from the folder that holds the demo's pictures "
+                     "(build/data)\n",
+                     name, cwd, why);
+    }
+    return picture;
+}
+
+// ---- Music -----------------------------------------------------------------------------
+void start_tune()
+{
+    music = open_mp3_file(kTune);
+    if (!music) {
+        std::fprintf(stderr, "vemo2tour: cannot play \"%s\"; the tour goes on silently\n",
+                     kTune);
+        return;
+    }
+    play_mp3_file(music, kMusicBuffer, 255, 128);
+}
+
+void start_music()
+{
+    // Where no driver works, the detection settles on Allegro's silent driver.
+    if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0 || digi_driver->id == DIGI_NONE) {
+        std::fprintf(stderr, "vemo2tour: no sound output (%s); the tour goes on silently\n",
+                     allegro_error[0] ? allegro_error : "no sound device answered");
+        return;
+    }
+    start_tune();
+}
+
+// Once per frame. The tune starts again when it ends; any other stop is final.
+void keep_music_playing()
+{
+    if (!music)
+        return;
+    const int result = poll_mp3_file(music);
+    if (result == 0)
+        return;
+    close_mp3_file(music);
+    music = nullptr;
+    if (result == 1)
+        start_tune();
+    else
+        std::fprintf(stderr, "vemo2tour: the music stopped (%d); the tour goes on silently\n",
+                     result);
+}
+
+// ---- Scenes ----------------------------------------------------------------------------
+// Fade in from black over 64 frames, stay, fade out, stay black a moment, again.
+void fade_scene()
+{
+    const int p = t % 220;
+    int level = 0;
+    if (p < 64)
+        level = p * 4;
+    else if (p < 130)
+        level = 255;
+    else if (p < 194)
+        level = 255 - (p - 130) * 4;
+    dissolvenza(work, buf, nullptr, makecol(0, 0, 0), fondale, 0, kW, kH, level);
+}
+
+// A dissolve runs to its reported end, stays a moment, then runs back the other way.
+// The ending call of a run writes nothing, so the finished picture is put up here.
+template <typename Step>
+void dissolve_scene(Dissolve &d, BITMAP *a, BITMAP *b, Step step)
+{
+    BITMAP *from = d.forward ? a : b;
+    BITMAP *to = d.forward ? b : a;
+    if (d.hold > 0) {
+        blit(to, buf, 0, 0, 0, 0, kW, kH);
+        if (--d.hold == 0)
+            d.forward = !d.forward;
+        return;
+    }
+    if (step(from, to) == 1) {
+        blit(to, buf, 0, 0, 0, 0, kW, kH);
+        d.hold = kHold;
+    }
+}
+
+void blocks_scene()
+{
+    dissolve_scene(blocks, fondale, carta, [](BITMAP *from, BITMAP *to) {
+        return dissolvcas(work, buf, from, 0, to, 0, kW, kH, 32);
+    });
+}
+
+void columns_scene()
+{
+    dissolve_scene(columns, carta, livello, [](BITMAP *from, BITMAP *to) {
+        return dissolvworm(work, buf, from, 0, to, 0, kW, kH, 3, 16);
+    });
+}
+
+// The player sprite at 160 x 160, turning and breathing by up to 48 pixels, and at its
+// own size going round it the other way.
+void sprite_scene()
+{
+    blit(fondale, buf, 0, 0, 0, 0, kW, kH);
+    const int zoom = static_cast<int>(48.0 * std::sin(t / 25.0));
+    sprite(buf, bit, 160, 160, 240, 150, t * 2, zoom, zoom);
+    const double around = -t / 40.0;
+    sprite(buf, bit, bit->w, bit->h, 309 + static_cast<int>(170 * std::cos(around)),
+           219 + static_cast<int>(170 * std::sin(around)), -t * 4, 0, 0);
+}
+
+// The level scrolling upward through the widening rows, the whole strip turning once
+// in about 17 seconds.
+void scroller_scene()
+{
+    livscroll(livello, buf, kW, kH, 2, -2, 160, 0, t / 4);
+}
+
+struct Scene {
+    const char *caption;
+    void (*draw)();
+};
+
+const Scene kScenes[] = {
+    {"dissolvenza: a fade from black into the background and out", fade_scene},
+    {"dissolvcas: random blocks, background to wallpaper and back", blocks_scene},
+    {"dissolvworm: falling columns, wallpaper to level and back", columns_scene},
+    {"sprite: the player turned and zoomed", sprite_scene},
+    {"livscroll: the row-widening scroller, turning", scroller_scene},
+};
+constexpr int kScenes_n = sizeof kScenes / sizeof kScenes[0];
+
+void caption()
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%d/%d  %s", scene + 1, kScenes_n, kScenes[scene].caption);
+    rectfill(buf, 0, kH - 30, kW - 1, kH - 1, makecol(0, 0, 0));
+    textout_ex(buf, font, text, 10, kH - 26, makecol(255, 255, 255), -1);
+    textout_ex(buf, font, "Space or Enter: next scene    Esc: quit", 10, kH - 12,
+               makecol(160, 160, 160), -1);
+}
+
+void tick()
+{
+    ticks = ticks + 1;
+}
+
+// Allegro's key array is read once per frame, so a press is a key down now that was up
+// at the previous frame.
+bool pressed(int k)
+{
+    const bool now = key[k] != 0;
+    const bool edge = now && !before[k];
+    before[k] = now;
+    return edge;
+}
+
+int start()
+{
+    if (allegro_init() != 0) {
+        std::fprintf(stderr,
+                     "vemo2tour: cannot start Allegro: %s\n"
+                     "  vemo2tour needs an X display: set DISPLAY, or run it under Xvfb\n",
+                     allegro_error[0] ? allegro_error : "no display could be reached");
+        return 1;
+    }
+    install_keyboard();
+    install_timer();
+    install_int_ex(tick, BPS_TO_TIMER(kRate));
+    set_color_depth(32);
+    set_palette(colori);
+
+    buf = create_bitmap(kW, kH);
+    gl = create_bitmap(kW, kH);
+    work = create_bitmap(kW, kH);
+    if (!buf || !gl || !work) {
+        std::fprintf(stderr, "vemo2tour: out of memory for the 640 x 480 frame buffers\n");
+        return 1;
+    }
+    clear(buf);
+    clear(gl);
+    clear(work);
+
+    gfxGL(kW, kH, 1, 32);
+    if (!screen) {
+        std::fprintf(stderr, "vemo2tour: cannot open a 640 x 480 OpenGL display: %s\n",
+                     allegro_error[0] ? allegro_error : "no OpenGL display mode available");
+        return 1;
+    }
+
+    // Loaded after the display opens, so the pictures have its pixel layout.
+    fondale = load_picture("vemo2b.bmp");
+    bit = fondale ? load_picture("vemo2c.bmp") : nullptr;
+    bit3 = bit ? load_picture("vemo2a.bmp") : nullptr;
+    if (!bit3)
+        return 1;
+    livello = level_picture(fondale, bit3);
+    carta = wallpaper(bit, kW, kH);
+    if (!livello || !carta) {
+        std::fprintf(stderr, "vemo2tour: out of memory for the tour's pictures\n");
+        return 1;
+    }
+
+    start_music();
+    return 0;
+}
+}
+
+int tour_run()
+{
+    const int status = start();
+    if (status != 0)
+        return status;
+    int shown = ticks;
+    while (!key[KEY_ESC]) {
+        kScenes[scene].draw();
+        caption();
+        // The timer keeps the pace (AllegroGL has no retrace wait), so the frame ends
+        // with the overlay and no waits of its own.
+        while (ticks == shown)
+            rest(1);
+        shown = ticks;
+        doppiobuffering(kTarget, buf, gl, 1, 0, 2);
+        renderGL(kW, kH, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, gl);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        keep_music_playing();
+
+        t++;
+        const bool space = pressed(KEY_SPACE);
+        const bool enter = pressed(KEY_ENTER);
+        const bool pad_enter = pressed(KEY_ENTER_PAD);
+        if (space || enter || pad_enter) {
+            scene = (scene + 1) % kScenes_n;
+            t = 0;
+        }
+    }
+    close_mp3_file(music);
+    music = nullptr;
+    allegro_exit();
+    return 0;
+}
