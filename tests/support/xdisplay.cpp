@@ -184,8 +184,18 @@ XServer start_xvfb(const std::vector<std::string> &extra_args)
     char number[32] = {};
     const ssize_t n = read(fds[0], number, sizeof number - 1);
     close(fds[0]);
-    if (n > 0)
-        server.display = ":" + std::to_string(std::atoi(number));
+    if (n <= 0)
+        return server;
+    // Hand the server out only once a client can really connect to it.
+    const std::string display = ":" + std::to_string(std::atoi(number));
+    for (int i = 0; i < 250; i++) {
+        if (Display *dpy = XOpenDisplay(display.c_str())) {
+            XCloseDisplay(dpy);
+            server.display = display;
+            break;
+        }
+        pause_ms(20);
+    }
     return server;
 }
 
