@@ -1,10 +1,10 @@
 // The tour: the toolkit's routines one scene at a time, on the demo's display set-up.
-// Each frame is drawn into `buf`, ended by doppiobuffering (FPS overlay on) into `gl`,
-// and shown by renderGL, 60 frames a second by Allegro's timer. The scenes are a fade from black and back (dissolvenza), the
-// random-block and falling-column dissolves, background to a wallpaper of player
-// sprites and that to the demo's level (dissolvcas, dissolvworm, each run to its end,
-// then back), the player sprite turning
-// and breathing (sprite) and the row-widening scroller turning slowly (livscroll). The
+// Each frame is drawn into `buf`, ended by doppiobuffering (FPS overlay on) into `gl`
+// and shown by renderGL, 60 frames a second by Allegro's timer. The scenes: a fade from
+// black and back (dissolvenza); the random-block and falling-column dissolves, from the
+// background to a wallpaper of player sprites and from that to the demo's level, each
+// run to its end and then back (dissolvcas, dissolvworm); the player sprite turning and
+// breathing (sprite); the row-widening scroller turning slowly (livscroll). The
 // project's tune plays throughout through the four music routines, restarted when it
 // ends; without a sound device the tour runs silently.
 // Space or Enter goes to the next scene (after the last comes the first), Esc quits.
@@ -12,16 +12,14 @@
 // music record and the keys as they were at the previous frame.
 #include "tour.h"
 
+#include "demo.h"
 #include "pictures.h"
 #include "toolkit.h"
 
 #include <alleggl.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 namespace tour {
 constexpr int kW = 640, kH = 480;
@@ -56,24 +54,6 @@ volatile int ticks = 0;      // timer ticks, kRate a second
 using namespace tour;
 
 namespace {
-BITMAP *load_picture(const char *name)
-{
-    BITMAP *picture = load_bitmap(name, colori);
-    if (!picture) {
-        char cwd[4096];
-        if (!getcwd(cwd, sizeof cwd))
-            std::strcpy(cwd, ".");
-        const char *why = access(name, R_OK) == 0 ? "not a BMP picture Allegro can read"
-                                                  : std::strerror(errno);
-        std::fprintf(stderr,
-                     "vemo2tour: cannot load \"%s\" from %s: %s\n"
-                     "  run vemo2tour from the folder that holds the demo's pictures "
-                     "(build/data)\n",
-                     name, cwd, why);
-    }
-    return picture;
-}
-
 // ---- Music -----------------------------------------------------------------------------
 void start_tune()
 {
@@ -222,41 +202,20 @@ bool pressed(int k)
 
 int start()
 {
-    if (allegro_init() != 0) {
-        std::fprintf(stderr,
-                     "vemo2tour: cannot start Allegro: %s\n"
-                     "  vemo2tour needs an X display: set DISPLAY, or run it under Xvfb\n",
-                     allegro_error[0] ? allegro_error : "no display could be reached");
-        return 1;
-    }
-    install_keyboard();
-    install_timer();
+    if (const int status = start_display("vemo2tour"))
+        return status;
     install_int_ex(tick, BPS_TO_TIMER(kRate));
-    set_color_depth(32);
-    set_palette(colori);
-
-    buf = create_bitmap(kW, kH);
-    gl = create_bitmap(kW, kH);
     work = create_bitmap(kW, kH);
-    if (!buf || !gl || !work) {
-        std::fprintf(stderr, "vemo2tour: out of memory for the 640 x 480 frame buffers\n");
+    if (!work) {
+        std::fprintf(stderr, "vemo2tour: out of memory for the transitions' work bitmap\n");
         return 1;
     }
-    clear(buf);
-    clear(gl);
     clear(work);
 
-    gfxGL(kW, kH, 1, 32);
-    if (!screen) {
-        std::fprintf(stderr, "vemo2tour: cannot open a 640 x 480 OpenGL display: %s\n",
-                     allegro_error[0] ? allegro_error : "no OpenGL display mode available");
-        return 1;
-    }
-
     // Loaded after the display opens, so the pictures have its pixel layout.
-    fondale = load_picture("vemo2b.bmp");
-    bit = fondale ? load_picture("vemo2c.bmp") : nullptr;
-    bit3 = bit ? load_picture("vemo2a.bmp") : nullptr;
+    fondale = load_picture("vemo2tour", "vemo2b.bmp", colori);
+    bit = fondale ? load_picture("vemo2tour", "vemo2c.bmp", colori) : nullptr;
+    bit3 = bit ? load_picture("vemo2tour", "vemo2a.bmp", colori) : nullptr;
     if (!bit3)
         return 1;
     livello = level_picture(fondale, bit3);

@@ -23,24 +23,6 @@ int cont = 0;
 using namespace vemo2gl;
 
 namespace {
-BITMAP *load_picture(const char *name)
-{
-    BITMAP *picture = load_bitmap(name, colori);
-    if (!picture) {
-        char cwd[4096];
-        if (!getcwd(cwd, sizeof cwd))
-            std::strcpy(cwd, ".");
-        const char *why = access(name, R_OK) == 0 ? "not a BMP picture Allegro can read"
-                                                  : std::strerror(errno);
-        std::fprintf(stderr,
-                     "vemo2gl: cannot load \"%s\" from %s: %s\n"
-                     "  run vemo2gl from the folder that holds vemo2a.bmp, vemo2b.bmp and "
-                     "vemo2c.bmp\n",
-                     name, cwd, why);
-    }
-    return picture;
-}
-
 // The quickest way to draw each loaded picture that leaves the same pixels as
 // draw_sprite. The demo never draws into its pictures, so the way chosen when a picture
 // is loaded holds for the whole run: a plain blit when it has no mask pixel (a background
@@ -154,13 +136,32 @@ void step(int dx, int dy)
 }
 }
 
-int demo_start()
+BITMAP *load_picture(const char *program, const char *name, RGB *pal)
+{
+    BITMAP *picture = load_bitmap(name, pal);
+    if (!picture) {
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof cwd))
+            std::strcpy(cwd, ".");
+        const char *why = access(name, R_OK) == 0 ? "not a BMP picture Allegro can read"
+                                                  : std::strerror(errno);
+        std::fprintf(stderr,
+                     "%s: cannot load \"%s\" from %s: %s\n"
+                     "  run %s from the folder that holds vemo2a.bmp, vemo2b.bmp and "
+                     "vemo2c.bmp (build/data after a build)\n",
+                     program, name, cwd, why, program);
+    }
+    return picture;
+}
+
+int start_display(const char *program)
 {
     if (allegro_init() != 0) {
         std::fprintf(stderr,
-                     "vemo2gl: cannot start Allegro: %s\n"
-                     "  vemo2gl needs an X display: set DISPLAY, or run it under Xvfb\n",
-                     allegro_error[0] ? allegro_error : "no display could be reached");
+                     "%s: cannot start Allegro: %s\n"
+                     "  %s needs an X display: set DISPLAY, or run it under Xvfb\n",
+                     program, allegro_error[0] ? allegro_error : "no display could be reached",
+                     program);
         return 1;
     }
     install_keyboard();
@@ -170,7 +171,7 @@ int demo_start()
     buf = create_bitmap(640, 480);
     gl = create_bitmap(640, 480);
     if (!buf || !gl) {
-        std::fprintf(stderr, "vemo2gl: out of memory for the 640 x 480 frame buffers\n");
+        std::fprintf(stderr, "%s: out of memory for the 640 x 480 frame buffers\n", program);
         return 1;
     }
     clear(gl);
@@ -179,18 +180,25 @@ int demo_start()
 
     gfxGL(640, 480, 1, 32);
     if (!screen) {
-        std::fprintf(stderr, "vemo2gl: cannot open a 640 x 480 OpenGL display: %s\n",
+        std::fprintf(stderr, "%s: cannot open a 640 x 480 OpenGL display: %s\n", program,
                      allegro_error[0] ? allegro_error : "no OpenGL display mode available");
         return 1;
     }
+    return 0;
+}
 
-    bit = load_picture("vemo2c.bmp");
+int demo_start()
+{
+    if (const int status = start_display("vemo2gl"))
+        return status;
+
+    bit = load_picture("vemo2gl", "vemo2c.bmp", colori);
     if (!bit)
         return 1;
-    bit3 = load_picture("vemo2a.bmp");
+    bit3 = load_picture("vemo2gl", "vemo2a.bmp", colori);
     if (!bit3)
         return 1;
-    fondale = load_picture("vemo2b.bmp");
+    fondale = load_picture("vemo2gl", "vemo2b.bmp", colori);
     if (!fondale)
         return 1;
     prepare(prepared[0], fondale);

@@ -159,7 +159,10 @@ std::string temp_dir()
     return dir ? dir : "/tmp";
 }
 
-XServer start_xvfb(const std::vector<std::string> &extra_args)
+namespace {
+// One try: starts Xvfb, reads the display number it picked, and waits until a client can
+// connect. The server's pid, and its display when it answered.
+XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &log)
 {
     XServer server;
     int fds[2];
@@ -175,7 +178,7 @@ XServer start_xvfb(const std::vector<std::string> &extra_args)
         for (std::string &a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (!std::freopen("/dev/null", "w", stderr))
+        if (!std::freopen(log.c_str(), "w", stderr))
             _exit(127);
         execvp("Xvfb", argv.data());
         _exit(127);
@@ -186,9 +189,8 @@ XServer start_xvfb(const std::vector<std::string> &extra_args)
     close(fds[0]);
     if (n <= 0)
         return server;
-    // Hand the server out only once a client can really connect to it.
     const std::string display = ":" + std::to_string(std::atoi(number));
-    for (int i = 0; i < 250; i++) {
+    for (int i = 0; i < 150; i++) {
         if (Display *dpy = XOpenDisplay(display.c_str())) {
             XCloseDisplay(dpy);
             server.display = display;
@@ -197,6 +199,25 @@ XServer start_xvfb(const std::vector<std::string> &extra_args)
         pause_ms(20);
     }
     return server;
+}
+}
+
+XServer start_xvfb(const std::vector<std::string> &extra_args)
+{
+    // Now and then a server picks its display and then never answers on it; another try
+    // with a fresh server does. What the last one said is kept for the test's message.
+    const std::string log = temp_dir() + "/xvfb.log";
+    for (int attempt = 0; attempt < 3; attempt++) {
+        XServer server = try_xvfb(extra_args, log);
+        if (!server.display.empty())
+            return server;
+    }
+    std::ifstream in(log);
+    std::stringstream said;
+    said << in.rdbuf();
+    std::fprintf(stderr, "start_xvfb: no Xvfb answered; the last one said:\n%s\n",
+                 said.str().c_str());
+    return XServer();
 }
 
 XServer::~XServer()
