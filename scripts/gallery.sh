@@ -3,9 +3,7 @@
 # tool on the demo's pictures. It draws into memory bitmaps only, so it needs no display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh run
-cmake -S . -B build >/dev/null
-cmake --build build -j "$(nproc)" --target gallery pictures
+scripts/build.sh gallery pictures
 mkdir -p docs/gallery
 build/gallery build/data docs/gallery
 ls -l docs/gallery

@@ -3,9 +3,7 @@
 # holds its pictures. Arrow keys move the ball, Esc quits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh run
-cmake -S . -B build >/dev/null
-cmake --build build -j "$(nproc)"
+scripts/build.sh
 
 if [ -z "${DISPLAY:-}" ]; then
   cat >&2 <<MSG

@@ -6,8 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-docs/demo.png}")
 scripts/setup.sh test
-cmake -S . -B build >/dev/null
-cmake --build build -j "$(nproc)" --target vemo2gl
+scripts/build.sh vemo2gl
 
 if [ -z "${VEMO_IN_XVFB:-}" ]; then
   VEMO_IN_XVFB=1 exec scripts/with-xvfb.sh "$0" "$out"

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <unistd.h>
 
 namespace vemo2gl {
@@ -27,13 +26,14 @@ namespace {
 // draw_sprite. The demo never draws into its pictures, so the way chosen when a picture
 // is loaded holds for the whole run: a plain blit when it has no mask pixel (a background
 // picture), an RLE sprite when it is mostly holes (the obstacle picture), else
-// draw_sprite itself. Each way is proven at load time against draw_sprite.
+// draw_sprite itself. Both skip the mask colour as draw_sprite does; a test compares the
+// demo's frame with one composed by draw_sprite.
 enum class Way { SPRITE, BLIT, RLE };
 struct Prepared {
     BITMAP *picture = nullptr;
     Way way = Way::SPRITE;
     RLE_SPRITE *rle = nullptr;
-    int depth = 0;   // the colour depth of the bitmaps it was proven on
+    int depth = 0;   // the colour depth the way is for
 };
 Prepared prepared[3];
 
@@ -50,31 +50,6 @@ void draw_way(BITMAP *dest, const Prepared &p, int px, int py)
         draw_sprite(dest, p.picture, px, py);
         break;
     }
-}
-
-// Whether p's way draws its picture exactly as draw_sprite does: both draws onto each of
-// two grounds of different colours must match byte for byte (a pixel that one of them
-// draws and the other leaves would show against at least one of the grounds).
-bool same_as_draw_sprite(const Prepared &p)
-{
-    BITMAP *pic = p.picture;
-    BITMAP *want = create_bitmap(pic->w, pic->h);
-    BITMAP *got = create_bitmap(pic->w, pic->h);
-    bool same = want && got;
-    const size_t row_bytes = static_cast<size_t>(pic->w) * ((bitmap_color_depth(pic) + 7) / 8);
-    for (int ground : {makecol(0, 0, 0), makecol(255, 255, 255)}) {
-        if (!same)
-            break;
-        clear_to_color(want, ground);
-        clear_to_color(got, ground);
-        draw_sprite(want, pic, 0, 0);
-        draw_way(got, p, 0, 0);
-        for (int row = 0; row < pic->h && same; row++)
-            same = std::memcmp(want->line[row], got->line[row], row_bytes) == 0;
-    }
-    destroy_bitmap(want);
-    destroy_bitmap(got);
-    return same;
 }
 
 void release(Prepared &p)
@@ -102,12 +77,6 @@ void prepare(Prepared &p, BITMAP *pic)
     } else if (holes * 2 > static_cast<long>(pic->w) * pic->h) {
         p.rle = get_rle_sprite(pic);
         p.way = p.rle ? Way::RLE : Way::SPRITE;
-    }
-    if (p.way != Way::SPRITE && !same_as_draw_sprite(p)) {
-        if (p.rle)
-            destroy_rle_sprite(p.rle);
-        p.rle = nullptr;
-        p.way = Way::SPRITE;
     }
 }
 

@@ -74,7 +74,7 @@ TEST(Demo, ShowsTheFrameDrawnInThePreviousIteration)
 
 TEST(Demo, DrawsItsPicturesAsDrawSpriteDoes)
 {
-    // The demo draws each picture the quickest way proven equal to draw_sprite; the frame
+    // The demo draws each picture the quickest way equal to draw_sprite; the frame
     // must match one composed with draw_sprite, with the pictures at the edges too and
     // with a picture put in after start-up.
     start_demo_in_data_folder();

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what building and running needs, then builds build/: every target, or the
+# ones named (scripts/build.sh vemo2gl gallery).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh run
+cmake -S . -B build >/dev/null
+if [ $# -gt 0 ]; then
+  cmake --build build -j "$(nproc)" --target "$@"
+else
+  cmake --build build -j "$(nproc)"
+fi
