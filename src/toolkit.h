@@ -12,6 +12,15 @@
 // Clears a bitmap to colour 0 (black).
 void clear(BITMAP *bmp);
 
+// ---- Programs ------------------------------------------------------------------------
+// Loads the BMP picture `name` (after the display is open, so it takes the display's
+// pixel layout) and fills pal with its palette. The file is checked first: a missing
+// file, a directory, or a BMP that is damaged, cut short, of a kind Allegro does not read
+// or larger than 16 384 pixels on a side (16 777 216 in all) gives null, after a message
+// on stderr naming `program`, the file, the folder and what is wrong. Top-down BMPs load
+// right side up. Valid files give the same bitmap and palette as load_bitmap.
+BITMAP *vemo_load_picture(const char *program, const char *name, RGB *pal);
+
 // ---- Demo ----------------------------------------------------------------------------
 // Pixel-exact collision test: 1 when spr1 at (x1, y1) and spr2 at (x2, y2) share an
 // opaque pixel at an offset 0..cw, 0..ch (inclusive) from (x1, y1), else 0.

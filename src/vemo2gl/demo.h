@@ -21,9 +21,6 @@ extern int cont;          // last collision result
 // program in messages. Returns 0, or tells the user why on stderr and returns the exit
 // status.
 int start_display(const char *program);
-// load_bitmap(name, pal), or null after a message on stderr naming the file, the folder
-// it was looked for in, and why.
-BITMAP *load_picture(const char *program, const char *name, RGB *pal);
 
 // Brings up Allegro, the keyboard, the display and the pictures. Returns 0 when the loop
 // can start; otherwise it has told the user why on stderr and returns the exit status.
