@@ -145,7 +145,7 @@ int scan_laid(BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2, int x2
 // Whether a sw x sh canvas is one Allegro can make: its sizes and offsets are ints.
 bool makeable(int sw, int sh)
 {
-    return sw > 0 && sh > 0 && static_cast<long long>(sw) * sh * 4 <= INT_MAX;
+    return sw > 0 && sh > 0 && sw <= INT_MAX / 4 / sh;
 }
 }
 
