@@ -6,6 +6,7 @@
 // the sprites' rows in directly, and then reading only where both sprites lie; in any
 // other depth with draw_sprite clipped to that rectangle.
 #include "collision_state.h"
+#include "work_bitmap.h"
 
 #include <algorithm>
 #include <climits>
@@ -142,11 +143,6 @@ int scan_laid(BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2, int x2
     return scan(cw, ch, x1, y1, cl, ct, cr, cb);
 }
 
-// Whether a sw x sh canvas is one Allegro can make: its sizes and offsets are ints.
-bool makeable(int sw, int sh)
-{
-    return sw > 0 && sh > 0 && sw <= INT_MAX / 4 / sh;
-}
 }
 
 int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2,
@@ -155,7 +151,7 @@ int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BIT
     if (!spr1 || !spr2)
         return 0;
     if (arr == 0) {
-        if (!makeable(sw, sh))
+        if (!work_bitmap_fits(sw, sh))
             return 0;   // no canvas: nothing can touch
         bit2 = make_canvas(sw, sh);
         bit4 = make_canvas(sw, sh);
