@@ -120,6 +120,8 @@ int vemo_start(const char *name)
                      name);
         return 1;
     }
+    // Before the window exists, so that no press of its close button goes unheard.
+    set_close_button_callback(on_close_button);
     install_keyboard();
     set_color_depth(32);
     PALETTE black = {};   // no visible effect in 32-bit colour
@@ -141,7 +143,6 @@ int vemo_start(const char *name)
                      allegro_error[0] ? allegro_error : "no OpenGL display mode available");
         return 1;
     }
-    set_close_button_callback(on_close_button);
     // In case opening the display put another handler in place.
     XSetIOErrorHandler(on_x_gone);
     return 0;
