@@ -1,6 +1,7 @@
 // Every way a desktop asks a program to end, for each program, on an X server of its own:
-// the window's close button, Ctrl+C, SIGTERM, the X server going away, and SIGTERM while
-// the program is still starting. Each way is tried on kCopies copies of the program at
+// the window's close button, Ctrl+C, SIGTERM, a window manager's force quit (the server
+// drops the program's connection), the X server going away, and SIGTERM while the
+// program is still starting. Each way is tried on kCopies copies of the program at
 // once, each caught at its own moment, so that a race lost one time in five shows. Every
 // copy must end by itself with the way's status and say nothing from the sanitizers.
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ const Subject kSubjects[] = {
     {"tour", VEMO2TOUR_BINARY, "vemo2tour", true},
 };
 
-enum class Way { CloseButton, Interrupt, Terminate, ServerGone, TerminateStarting };
+enum class Way { CloseButton, Interrupt, Terminate, ForceQuit, ServerGone, TerminateStarting };
 
 struct Ending {
     const char *name;
@@ -46,6 +47,7 @@ const Ending kEndings[] = {
     {"close_button", Way::CloseButton, 0, nullptr},
     {"ctrl_c", Way::Interrupt, 130, nullptr},
     {"sigterm", Way::Terminate, 143, nullptr},
+    {"force_quit", Way::ForceQuit, 1, "connection to the X server was lost"},
     {"x_server_gone", Way::ServerGone, 1, "connection to the X server was lost"},
     {"sigterm_while_starting", Way::TerminateStarting, 143, nullptr},
 };
@@ -105,8 +107,12 @@ TEST_P(ProgramExit, EndsByItselfWithTheWaysStatus)
         pause_ms(100 + jitter(rng));
         switch (ending.way) {
         case Way::CloseButton:
+        case Way::ForceQuit:
             for (unsigned long w : windows) {
-                ASSERT_TRUE(press_close_button(w));
+                if (ending.way == Way::CloseButton)
+                    ASSERT_TRUE(press_close_button(w));
+                else
+                    ASSERT_TRUE(xdotool("windowkill " + std::to_string(w)));
                 pause_ms(jitter(rng));
             }
             break;
