@@ -9,7 +9,7 @@
 #endif
 #include <allegro.h>
 
-// Clears a bitmap to colour 0 (black).
+// Clears a bitmap to colour 0 (black); null is ignored.
 void clear(BITMAP *bmp);
 
 // ---- Program start and end -----------------------------------------------------------
@@ -27,10 +27,21 @@ int vemo_quitting();
 // and sound). Returns the exit status: 0, or 130 after SIGINT, 143 after SIGTERM.
 int vemo_end();
 
+// Loads the BMP picture `name` (after the display is open, so it takes the display's
+// pixel layout) and fills pal with its palette. The file is checked first: a missing
+// file, a directory, or a BMP that is damaged, cut short, of a kind Allegro does not read
+// or larger than 16 384 pixels on a side (16 777 216 in all) gives null, after a message
+// on stderr naming `program`, the file, the folder and what is wrong. Top-down BMPs load
+// right side up. Valid files give the same bitmap and palette as load_bitmap.
+BITMAP *vemo_load_picture(const char *program, const char *name, RGB *pal);
+
 // ---- Demo ----------------------------------------------------------------------------
 // Pixel-exact collision test: 1 when spr1 at (x1, y1) and spr2 at (x2, y2) share an
 // opaque pixel at an offset 0..cw, 0..ch (inclusive) from (x1, y1), else 0.
 // The two sw x sh work canvases are made at the first call and keep that size.
+// A null sprite, or a first call whose canvas cannot be made (sw or sh not positive, or
+// too large), gives 0. Extents may be as large as int allows: only points on the canvas
+// are scanned, the rest cannot touch.
 int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1,
                BITMAP *spr2, int x2, int y2);
 
@@ -53,12 +64,17 @@ void doublebuffering();
 // Paced end of frame: counts frames against the calendar clock, waits toward `target`
 // frames per measuring period, optionally stamps "FPS: n" at (10, 10), copies buffer to
 // dest and clears buffer. mode 0 waits with vsync, 1 with extra GL clears, else none.
+// A null buffer or dest: the call does nothing at all. Mode 0 with no display open makes
+// no waits (there is no retrace to wait for).
 void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int reset,
                      int mode);
 
 // ---- Sprite effects ------------------------------------------------------------------
 // Draws spr stretched to (w + zx) x (h + zy) and turned by angle (256 to a full turn)
 // about the centre of its unscaled w x h rectangle at (x, y).
+// A null dest or spr draws nothing. Nothing is drawn either when the turning point
+// (x + w/2 - zx/2, y + h/2 - zy/2) or the centre (w/2, h/2) lies beyond +-32 767, the
+// reach of the 16.16 fixed point Allegro turns in.
 void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, int zx,
             int zy);
 // Vertically scrolling picture whose rows widen toward the bottom, drawn turned onto

@@ -212,9 +212,9 @@ int start()
     clear(work);
 
     // Loaded after the display opens, so the pictures have its pixel layout.
-    fondale = load_picture("vemo2tour", "vemo2b.bmp", colori);
-    bit = fondale ? load_picture("vemo2tour", "vemo2c.bmp", colori) : nullptr;
-    bit3 = bit ? load_picture("vemo2tour", "vemo2a.bmp", colori) : nullptr;
+    fondale = vemo_load_picture("vemo2tour", "vemo2b.bmp", colori);
+    bit = fondale ? vemo_load_picture("vemo2tour", "vemo2c.bmp", colori) : nullptr;
+    bit3 = bit ? vemo_load_picture("vemo2tour", "vemo2a.bmp", colori) : nullptr;
     if (!bit3)
         return 1;
     livello = level_picture(fondale, bit3);

@@ -206,8 +206,11 @@ XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &
     server.pid = fork();
     if (server.pid == 0) {
         close(fds[0]);
+        // -noreset: the probe below connects and leaves; without it the server resets
+        // when its last client goes, and refuses a program that connects meanwhile.
         std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]),
-                                         "-nolisten", "tcp", "-screen", "0", "800x600x24"};
+                                         "-nolisten", "tcp", "-noreset",
+                                         "-screen", "0", "800x600x24"};
         args.insert(args.end(), extra_args.begin(), extra_args.end());
         std::vector<char *> argv;
         for (std::string &a : args)
