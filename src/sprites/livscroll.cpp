@@ -79,15 +79,23 @@ void tile(BITMAP *img, int y)
     const int first = std::max(0, -y);
     const int last = static_cast<int>(std::min<long long>(img->h, 0LL + bmp2->h - y));
     for (int iy = first; iy < last; iy++) {
-        const std::uint32_t *src = row32(img, iy);
-        std::uint32_t *left = row32(bmp2, y + iy);
-        std::uint32_t *right = left + schermox;
+        const std::uint32_t *__restrict src = row32(img, iy);
+        std::uint32_t *__restrict left = row32(bmp2, y + iy);
+        std::uint32_t *__restrict right = left + schermox;
+        // A row without holes is copied; one with holes is merged without a branch, so
+        // that either way the compiler can do several pixels at once.
+        int holes = 0;
+        for (int x = 0; x < width; x++)
+            holes += src[x] == kMask;
+        if (holes == 0) {
+            std::copy(src, src + width, left);
+            std::copy(src, src + width, right);
+            continue;
+        }
         for (int x = 0; x < width; x++) {
-            const std::uint32_t c = src[x];
-            if (c != kMask) {
-                left[x] = c;
-                right[x] = c;
-            }
+            const std::uint32_t c = src[x] != kMask ? src[x] : left[x];
+            left[x] = c;
+            right[x] = c;
         }
     }
 }
@@ -111,14 +119,25 @@ void stretch_row(int sx, int sy, int dx, int y, int dw)
     const long long step_q = sw / dw, step_r = sw % dw;
     const std::uint32_t *src = row32(bmp2, sy) + sx;
     std::uint32_t *out = row32(bmp3, y);
-    for (long long x = begin; x < end; x++) {
-        out[x] = src[q];
-        q += step_q;
-        r += step_r;
-        if (r >= dw) {
-            r -= dw;
-            q++;
+    if (dw < 2 * sw) {
+        for (long long x = begin; x < end; x++) {
+            out[x] = src[q];
+            q += step_q;
+            r += step_r;
+            if (r >= dw) {
+                r -= dw;
+                q++;
+            }
         }
+        return;
+    }
+    // Widened twice or more: runs of equal pixels, each lasting until r reaches dw.
+    for (long long x = begin; x < end; q++) {
+        const long long run = (dw - r + sw - 1) / sw;
+        const long long stop = std::min(end, x + run);
+        std::fill(out + x, out + stop, src[q]);
+        r += run * sw - dw;
+        x = stop;
     }
 }
 
