@@ -78,7 +78,10 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
 void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, int zx,
             int zy);
 // Vertically scrolling picture whose rows widen toward the bottom, drawn turned onto
-// dest at (px, py). Call once per frame with the same w and h.
+// dest at (px, py). Call once per frame with the same w and h: w of 2 or more, h from
+// 2 to 9999; other sizes, a null img or a null dest draw nothing. Steps of any size wrap
+// as small ones do, angles wrap by whole turns however large, and a turning point
+// (px + w/4, py + h/2) beyond 32767 pixels either way draws nothing.
 void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py,
                int angle);
 
