@@ -61,7 +61,8 @@ void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *img
 int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
                int w, int h, int block);
 // Falling-column dissolve: A falls away in step-wide columns to reveal B; returns 1 on
-// the call that ends the run, 0 before.
+// the call that ends the run, 0 before. Every column starts at one pixel a call or more,
+// so every run ends unless speed is 0 (then the columns stop once they have dripped).
 int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
                 int colB, int w, int h, int speed, int step);
 

@@ -28,6 +28,9 @@ namespace {
 // speed: one rand() per column, left to right.
 void start_run(BITMAP *imgA, int colA, int w, int h, int step)
 {
+    // A column starts at h / 240 pixels a call or faster, and never slower than one: below
+    // 240 rows a column that drew 0 would stay put and never take the common speed.
+    const int slowest = std::max(h / 240, 1);
     diswormdest3 = create_bitmap(w, h);
     clear(diswormdest3);
     ColourStandin a(imgA, colA, w, h);
@@ -39,7 +42,7 @@ void start_run(BITMAP *imgA, int colA, int w, int h, int step)
         clear(strip);
         blit(a.get(), strip, diswra, 0, 0, 0, step, h);
         diswormdest4[diswra] = strip;
-        disrandwoy[diswra] = std::max(std::rand() % (h / 20), h / 240);
+        disrandwoy[diswra] = std::max(std::rand() % (h / 20), slowest);
     }
     diswormflag = 1;
 }

@@ -162,3 +162,33 @@ TEST(Dissolvworm, OnePixelColumnsOverTheScreenKeepAFewScreensWorth)
         ASSERT_LT(++calls, 100);
     EXPECT_LT(held(), 64 * 1024) << "bytes still held after the run";
 }
+
+TEST(Dissolvworm, EveryRunEndsBelow240Rows)
+{
+    start_allegro();
+    // Below 240 rows h / 240 is 0: every column must still start at one pixel a call or
+    // more, or one that drew 0 would never move, and the run would never end if it were
+    // the second. At 20 to 39 rows every draw is 0 (rand() % 1).
+    constexpr int w = 12, step = 1, speed = 7;
+    Bitmap a = pattern(w, 239, 1), b = pattern(w, 239, 2), dest = plain(w, 239, 0);
+    for (int h = 20; h < 240; h++) {
+        SCOPED_TRACE(testing::Message() << "h = " << h);
+        // The slowest second column: one pixel a call until it has dripped h / 20, then
+        // speed, until past 2 * (h + h / 20).
+        const int most_calls = h / 20 + 2 * (h + h / 20) / speed + 2;
+        for (unsigned seed = 1; seed <= 16; seed++) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed);
+            std::srand(seed);
+            int calls = 1;
+            while (dissolvworm(nullptr, dest.get(), a.get(), 0, b.get(), 0, w, h, speed,
+                               step) == 0) {
+                if (calls == 1) {
+                    for (int x = 0; x <= w; x++)
+                        ASSERT_GE(disrandwoy[x], 1) << "column " << x;
+                }
+                ASSERT_LT(calls++, most_calls) << "the run does not end";
+            }
+            ASSERT_EQ(diswormflag, 0);
+        }
+    }
+}
