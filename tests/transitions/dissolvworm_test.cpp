@@ -20,8 +20,8 @@ void expect_idle()
 {
     EXPECT_EQ(diswormflag, 0);
     EXPECT_EQ(diswormdest3, nullptr);
+    EXPECT_EQ(diswormdest4, nullptr);
     for (int x = 0; x < kColumns; x++) {
-        ASSERT_EQ(diswormdest4[x], nullptr) << x;
         ASSERT_EQ(disrandwoy[x], 0) << x;
         ASSERT_EQ(diswormciclo[x], 0.0f) << x;
     }
@@ -81,8 +81,8 @@ TEST(Dissolvworm, ColumnsDripThenFallAndTheSecondColumnEndsTheRun)
                 for (int c = 0; c < columns; c++) {
                     ASSERT_EQ(diswormciclo[c * step], drop[c]) << "column " << c;
                     ASSERT_EQ(disrandwoy[c * step], speed[c]) << "column " << c;
-                    ASSERT_NE(diswormdest4[c * step], nullptr) << "column " << c;
                 }
+                ASSERT_NE(diswormdest4, nullptr);
             }
             // Above each column's truncated drop B shows; below it, the column's strip of A
             // moved down by the drop. A column dropped h or more shows only B.
@@ -151,8 +151,8 @@ TEST(Dissolvworm, OnePixelColumnsOverTheScreenKeepAFewScreensWorth)
 
     ASSERT_EQ(dissolvworm(nullptr, dest.get(), a.get(), 0, b.get(), 0, w, H, 20, 1), 0);
     const long long running = held();
-    // The frame and 641 one-pixel strips of A: about four screens' worth, where a whole
-    // picture per column would be 641.
+    // The frame and one capture of A for all 641 one-pixel columns: about two screens'
+    // worth, where a whole picture per column would be 641.
     RecordProperty("bytes_held_while_running", static_cast<int>(running));
     EXPECT_GE(running, 2 * kScreen);
     EXPECT_LE(running, 5 * kScreen);
