@@ -88,14 +88,21 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
 // ---- Screen transitions --------------------------------------------------------------
 // A null picture stands for a plain w x h area of the matching colour.
 // Two-layer fade: level 0 shows A, 255 shows B; dest shows the previous call's frame.
+// A null work or dest draws nothing; so does a call whose colour stand-in cannot be made.
 void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
                  int colB, int w, int h, int level);
 // Random-block dissolve: one block x block square of B per call; returns 1 on the call
-// that ends the run, 0 before.
+// that ends the run, 0 before. A null work or dest, a size or block that is not positive,
+// or an area whose picture cannot be allocated draws nothing, drops any run under way
+// and returns 1.
 int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
                int w, int h, int block);
 // Falling-column dissolve: A falls away in step-wide columns to reveal B; returns 1 on
-// the call that ends the run, 0 before.
+// the call that ends the run, 0 before. Every column starts at one pixel a call or more,
+// so every run ends unless speed is 0 (then the columns stop once they have dripped).
+// work is not used. A null dest, h below 20, step outside 1 .. w, w of 10000 or more, or
+// an area whose frame cannot be allocated draws nothing, drops any run under way and
+// returns 1. A call with another w, h or step than its run's starts a new run with them.
 int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
                 int colB, int w, int h, int speed, int step);
 
