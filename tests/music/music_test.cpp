@@ -139,7 +139,8 @@ TEST(OpenMp3File, RefusesWhatItCannotPlayAndKeepsNothing)
     }
 }
 
-// The first read decides the stream: under 32 768 bytes it is also the last block.
+// The first read decides the stream: under 32 768 bytes it is also the last block. An
+// ID3v2 tag at the start is read past first, so the block begins after it.
 TEST(OpenMp3File, FirstBlockMakesTheStream)
 {
     start_allegro();
@@ -149,7 +150,7 @@ TEST(OpenMp3File, FirstBlockMakesTheStream)
     };
     const Case cases[] = {
         {"short.mp3", 17135, true, 2, 44100, 1152},
-        {"id3.mp3", 19469, true, 2, 44100, 1152},
+        {"id3.mp3", 19469 - 2034, true, 2, 44100, 1152},
         {"mono22.mp3", 16300, true, 1, 22050, 576},
         {"block.mp3", 32768, false, 2, 44100, 1152},
         {"block_plus1.mp3", 32768, false, 2, 44100, 1152},
