@@ -4,20 +4,16 @@
 // then lets the layer decode the next audio buffer. ID3v2 tags at the start of the file
 // (cover art makes them any size) are read past block by block before the first block
 // is handed on. Everything runs on the caller's thread.
-#include "toolkit.h"
+#include "music/music_state.h"
 #include "music/almp3_state.h"
 
 #include <cstdlib>
 #include <cstring>
 
 namespace music {
-const int kBlock = 32768;  // reads of the file ask for this many bytes
 
-// Reads the first block of audio into `data`: what follows the ID3v2 tags that start the
-// file, up to a block's length. Each tag is passed over by its size, a block at a time,
-// so that only one block is ever held; the rest of the block it ends in moves to the
-// front and is topped up from the file. Returns the bytes read, 0 when the file holds
-// nothing after its tags, or less on a read error.
+// Each tag is passed over by its size, a block at a time, so that only one block is ever
+// held; the rest of the block it ends in moves to the front and is topped up from the file.
 long first_block(PACKFILE *file, unsigned char *data)
 {
     long len = pack_fread(data, kBlock, file);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -270,7 +271,10 @@ int main(int argc, char **argv)
     // audio; a first frame that is a VBR (Xing and LAME) header; files that change rate
     // or channels where they were joined; and short files whose end falls anywhere.
     const Bytes tune = encode("tune.mp3", 2.2, 44100, 2, 128);  // a little over one block
-    write("cover_art.mp3", id3v2(100000, 0, false) + tune);
+    const Bytes cover_art = id3v2(100000, 0, false) + tune;
+    write("cover_art.mp3", cover_art);
+    write("tag_only.mp3", id3v2(100000, 0, false));  // nothing after the tag
+    write("tag_cut.mp3", first(cover_art, 60000));   // the file ends inside the tag
     write("tag_past_block.mp3", id3v2(20000, kBlock + 6, false) + tune);
     write("tag_to_block_end.mp3", id3v2(20000, kBlock - 2, false) + tune);
     write("tag_footer.mp3", id3v2(40000, 0, true) + tune);
@@ -285,6 +289,14 @@ int main(int argc, char **argv)
     write("channel_change.mp3", one44 + mono44);
     encode("stereo22.mp3", 2.5, 22050, 2, 64);
     encode("few_frames.mp3", 0.12, 44100, 2, 128);
+
+    // Seeds for the fuzz target, read as open_mp3_file reads a file (odd first byte):
+    // tags longer than a block ahead of the audio, one with a footer.
+    const std::string seeds = out_dir + "/seeds";
+    mkdir(seeds.c_str(), 0755);
+    write("seeds/large_tag", Bytes{1} + id3v2(40000, 0, false) + first(tune, 20000));
+    write("seeds/tag_past_block", Bytes{1} + id3v2(20000, kBlock + 6, false) + first(tune, 20000));
+    write("seeds/tag_footer", Bytes{1} + id3v2(34000, 0, true) + first(tune, 20000));
 
     // Refusals.
     write("empty.mp3", {});

@@ -200,7 +200,8 @@ TEST(OpenMp3File, RefusesWhatItCannotPlayAndKeepsNothing)
 {
     start_allegro();
     const int fds = open_descriptors();
-    for (const char *name : {"missing.mp3", "empty.mp3", "text.mp3", "layer1.mp3", "layer2.mp3"}) {
+    for (const char *name : {"missing.mp3", "empty.mp3", "text.mp3", "layer1.mp3", "layer2.mp3",
+                             "tag_only.mp3", "tag_cut.mp3"}) {
         EXPECT_EQ(open_mp3_file(mp3(name).c_str()), nullptr) << name;
         EXPECT_EQ(open_descriptors(), fds) << name << " left a file open";
     }
@@ -392,6 +393,15 @@ TEST(PlayMp3File, WithoutSoundNothingAdvances)
     for (int i = 0; i < 100; i++)
         ASSERT_EQ(poll_mp3_file(rec), 0);
     close_mp3_file(rec);
+}
+
+// A null record or file name is a caller's mistake that gets the failure result.
+TEST(PlayMp3File, NullRecordOrNameFails)
+{
+    start_allegro();
+    EXPECT_EQ(open_mp3_file(nullptr), nullptr);
+    EXPECT_EQ(play_mp3_file(nullptr, 4 * kFrame, 255, 128), -1);
+    EXPECT_EQ(poll_mp3_file(nullptr), -1);
 }
 
 // ---- Close ---------------------------------------------------------------------------------
