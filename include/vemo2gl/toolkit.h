@@ -115,12 +115,14 @@ struct MP3_FILE_REC {
     ALMP3_MP3STREAM *stream;
 };
 
-// Opens an MP3 file for streaming; null on any failure.
+// Opens an MP3 file for streaming; null on any failure, a null name included. ID3v2
+// tags of any size ahead of the audio are skipped.
 MP3_FILE_REC *open_mp3_file(const char *filename);
-// Starts playback; 0 when started (or already playing), -1 when len is below one frame.
+// Starts playback; 0 when started (or already playing), -1 when len is below one frame
+// or mp3 is null.
 int play_mp3_file(MP3_FILE_REC *mp3, int len, int vol, int pan);
-// Call once per frame: 0 playing, 1 ended, -1 not playing, -2 corrupt data,
-// -3 data ran out.
+// Call once per frame: 0 playing, 1 ended (once the last sound has been heard), -1 not
+// playing or mp3 null, -2 corrupt data, -3 data ran out.
 int poll_mp3_file(MP3_FILE_REC *mp3);
 // Stops and releases everything; null is ignored.
 void close_mp3_file(MP3_FILE_REC *mp3);
