@@ -2,6 +2,7 @@
 // from the demo's pictures, and pictures drawn here for the fade and the scroller.
 #include "pictures.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,7 +17,8 @@ int mix(int r1, int g1, int b1, int r2, int g2, int b2, double t)
 void hills(BITMAP *bmp, int base, int height, double wave, double phase, int colour)
 {
     for (int x = 0; x < bmp->w; x++) {
-        const double crest = std::sin(x / wave + phase) + 0.5 * std::sin(x / (wave * 0.37) + phase * 2);
+        const double crest =
+            std::sin(x / wave + phase) + 0.5 * std::sin(x / (wave * 0.37) + phase * 2);
         vline(bmp, x, base - static_cast<int>(height * crest), bmp->h - 1, colour);
     }
 }
@@ -53,13 +55,16 @@ BITMAP *landscape(int w, int h)
         return nullptr;
     const int horizon = h * 3 / 5;
     for (int y = 0; y < h; y++)
-        hline(bmp, 0, y, w - 1, mix(70, 150, 250, 215, 240, 255, std::min(1.0, double(y) / horizon)));
+        hline(bmp, 0, y, w - 1,
+              mix(70, 150, 250, 215, 240, 255, std::min(1.0, static_cast<double>(y) / horizon)));
     circlefill(bmp, w * 3 / 4, h / 5, h / 9, makecol(255, 245, 180));
     circlefill(bmp, w * 3 / 4, h / 5, h / 12, makecol(255, 215, 60));
     const struct {
         int x, y, rx, ry;
-    } clouds[] = {{w / 6, h / 6, w / 12, h / 28},   {w / 6 + w / 16, h / 6 - h / 40, w / 16, h / 26},
-                  {w / 2, h / 3, w / 10, h / 30},   {w / 2 - w / 20, h / 3 + h / 60, w / 14, h / 32},
+    } clouds[] = {{w / 6, h / 6, w / 12, h / 28},
+                  {w / 6 + w / 16, h / 6 - h / 40, w / 16, h / 26},
+                  {w / 2, h / 3, w / 10, h / 30},
+                  {w / 2 - w / 20, h / 3 + h / 60, w / 14, h / 32},
                   {w * 9 / 10, h * 5 / 13, w / 14, h / 34}};
     for (const auto &c : clouds)
         ellipsefill(bmp, c.x, c.y, c.rx, c.ry, makecol(255, 255, 255));
@@ -82,8 +87,8 @@ BITMAP *striped_wallpaper(BITMAP *player, int w, int h)
     constexpr int kTile = 128, kSize = 72;
     for (int row = 0; row * kTile < h + kTile; row++)
         for (int x = row % 2 ? -kTile / 2 : 0; x < w; x += kTile)
-            stretch_sprite(paper, player, x + (kTile - kSize) / 2, row * kTile + (kTile - kSize) / 2 - kTile / 4,
-                           kSize, kSize);
+            stretch_sprite(paper, player, x + (kTile - kSize) / 2,
+                           row * kTile + (kTile - kSize) / 2 - kTile / 4, kSize, kSize);
     return paper;
 }
 
@@ -104,7 +109,8 @@ BITMAP *checkered_floor()
     if (!bmp)
         return nullptr;
     const double horizon = -(static_cast<double>(w) / h + 3) / 2;
-    const int light = makecol(250, 250, 240), dark = makecol(40, 120, 200), lane = makecol(255, 200, 0);
+    const int light = makecol(250, 250, 240), dark = makecol(40, 120, 200);
+    const int lane = makecol(255, 200, 0);
     for (int y = 0; y < h; y++) {
         const int depth = static_cast<int>(2.0 * h / (y - horizon));
         for (int x = 0; x < w; x++)
@@ -119,8 +125,11 @@ BITMAP *floor_sky(int w, int h)
     if (!bmp)
         return nullptr;
     for (int y = 0; y < h; y++) {
-        const int c = y < kFloorY ? mix(25, 45, 120, 250, 185, 130, double(y) / kFloorY)
-                                  : mix(60, 40, 70, 20, 15, 30, double(y - kFloorY) / (h - kFloorY));
+        // Dusk above the horizon, dark ground below it where the turned floor leaves gaps.
+        const int c = y < kFloorY
+                          ? mix(25, 45, 120, 250, 185, 130, static_cast<double>(y) / kFloorY)
+                          : mix(60, 40, 70, 20, 15, 30,
+                                static_cast<double>(y - kFloorY) / (h - kFloorY));
         hline(bmp, 0, y, w - 1, c);
     }
     return bmp;

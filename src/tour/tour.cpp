@@ -6,9 +6,8 @@
 // a wallpaper of player sprites and from that to the demo's level, each run to its end
 // and then back (dissolvcas, dissolvworm); the player sprite turning and breathing
 // (sprite); a checkered floor running to the horizon, sliding sideways and rocking
-// (livscroll). The
-// project's tune plays throughout through the four music routines, restarted when it
-// ends; without a sound device the tour runs silently.
+// (livscroll). The project's tune plays throughout through the four music routines,
+// restarted when it ends; without a sound device the tour runs silently.
 // Space or Enter goes to the next scene (after the last comes the first), Esc quits.
 // State: the pictures, the scene and its frame count, each dissolve's direction, the
 // music record and the keys as they were at the previous frame.
