@@ -12,6 +12,21 @@
 // Clears a bitmap to colour 0 (black).
 void clear(BITMAP *bmp);
 
+// ---- Program start and end -----------------------------------------------------------
+// The start-up every program shares: allegro_init, install_keyboard, 32-bit colour, the
+// cleared 640 x 480 bitmaps `buf` and `gl`, then gfxGL(640, 480, 1, 32); also takes over
+// the ways a desktop program is asked to end (the window's close button, SIGINT,
+// SIGTERM, the X server going away). Returns 0, or prints why on stderr, naming
+// `program`, and returns the exit status to end with.
+int vemo_start(const char *program);
+// Nonzero once the window's close button, SIGINT or SIGTERM asked the program to end;
+// loops run while (!key[KEY_ESC] && !vemo_quitting()). A lost X server ends the process
+// at once with status 1, after a message on stderr.
+int vemo_quitting();
+// The orderly shut-down every program ends with (allegro_exit, which releases display
+// and sound). Returns the exit status: 0, or 130 after SIGINT, 143 after SIGTERM.
+int vemo_end();
+
 // ---- Demo ----------------------------------------------------------------------------
 // Pixel-exact collision test: 1 when spr1 at (x1, y1) and spr2 at (x2, y2) share an
 // opaque pixel at an offset 0..cw, 0..ch (inclusive) from (x1, y1), else 0.
