@@ -10,6 +10,7 @@
 // source of the turned draw: Allegro's mapping from dest to canvas depends on the
 // source's size, and a smaller source would land some pixels one place off.
 #include "sprite_state.h"
+#include "to_fixed.h"
 #include "work_bitmap.h"
 
 #include <algorithm>
@@ -32,13 +33,6 @@ void canvas_extent(const BITMAP *dest, int *cw, int *ch)
     const int h = SCREEN_W > 0 && SCREEN_H > 0 ? SCREEN_H : dest->h;
     *cw = w <= INT_MAX / 3 ? 3 * w : INT_MAX;
     *ch = h <= INT_MAX / 3 ? 3 * h : INT_MAX;
-}
-
-// A whole number as 16.16 fixed point, as itofix gives it, but without shifting a
-// negative int (undefined in C++17, and positions and angles may well be negative).
-fixed to_fixed(int v)
-{
-    return static_cast<fixed>(static_cast<unsigned>(v) << 16);
 }
 
 int saturated(long long v)
