@@ -104,7 +104,9 @@ void tile(BITMAP *img, int y)
 // clip rectangle: column dx + k shows strip column sx + k * schermox / dw.
 void stretch_row(int sx, int sy, int dx, int y, int dw)
 {
-    if (dw <= 0 || (bmp3->clip && (y < bmp3->ct || y >= bmp3->cb)))
+    // Within the clip rectangle; with clipping off, within the bitmap all the same.
+    const int top = bmp3->clip ? bmp3->ct : 0, bottom = bmp3->clip ? bmp3->cb : bmp3->h;
+    if (dw <= 0 || y < top || y >= bottom)
         return;
     const long long left = bmp3->clip ? bmp3->cl : 0;
     const long long right = bmp3->clip ? bmp3->cr : bmp3->w;
