@@ -142,12 +142,6 @@ void stretch_row(int sx, int sy, int dx, int y, int dw)
         x = stop;
     }
 }
-
-// Whether v fits the whole part of 16.16 fixed point.
-bool fits_fixed(long long v)
-{
-    return v >= -32768 && v <= 32767;
-}
 }
 
 void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py,
@@ -223,7 +217,7 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
     // negative ints. A turning point or centre beyond what 16.16 fixed point holds
     // (32767 pixels either way) cannot be placed, and nothing is drawn.
     const long long x = 0LL + px + w / 4, y = 0LL + py + h / 2;
-    if (!fits_fixed(x) || !fits_fixed(y) || !fits_fixed(w / 4))
+    if (!in_fixed_range(x) || !in_fixed_range(y) || !in_fixed_range(w / 4))
         return;
     dest->vtable->pivot_scaled_sprite_flip(dest, bmp3, to_fixed(static_cast<int>(x)),
                                            to_fixed(static_cast<int>(y)), to_fixed(w / 4),
