@@ -209,10 +209,10 @@ int mixed_ahead(const ALMP3_MP3STREAM *mp3)
 }
 
 // The last sound has just been queued in `out`: the voice has `end_left` positions to go
-// until the driver has handed that sound to the device. Allegro lends a buffer only while
-// the voice plays the other half of its sample, so the sound lies less than one turn of
-// the sample ahead. Where the buffer cannot be placed in the sample, a whole turn is
-// waited for.
+// until the driver has handed that sound to the device. The voice position was read when
+// Allegro lent the buffer, which it does only while the voice plays the other half of its
+// sample: the sound then lay less than one turn of the sample ahead, however long the
+// decoding took. Where the buffer cannot be placed in the sample, a whole turn is waited for.
 void begin_ending(ALMP3_MP3STREAM *mp3, const void *out)
 {
     const SAMPLE *ring = mp3->audio->samp;
@@ -220,12 +220,11 @@ void begin_ending(ALMP3_MP3STREAM *mp3, const void *out)
     const int frame = 2 * mp3->channels;  // bytes of one voice position
     const long offset = static_cast<const unsigned char *>(out) -
                         static_cast<const unsigned char *>(ring->data);
-    const int pos = voice_get_position(mp3->audio->voice);
     mp3->ending = true;
-    mp3->voice_pos = pos < 0 ? 0 : pos;
     mp3->end_left = turn;
-    if (offset >= 0 && offset + mp3->audio_bytes <= static_cast<long>(turn) * frame && pos >= 0)
-        mp3->end_left = ahead(pos, static_cast<int>((offset + mp3->sound_bytes) / frame), turn);
+    if (offset >= 0 && offset + mp3->audio_bytes <= static_cast<long>(turn) * frame)
+        mp3->end_left = ahead(mp3->voice_pos,
+                              static_cast<int>((offset + mp3->sound_bytes) / frame), turn);
     mp3->end_left += mixed_ahead(mp3);
 }
 
@@ -355,6 +354,7 @@ int almp3_poll_mp3stream(ALMP3_MP3STREAM *mp3)
     auto *out = static_cast<unsigned short *>(get_audio_stream_buffer(mp3->audio));
     if (!out)
         return 0;
+    mp3->voice_pos = std::max(0, voice_get_position(mp3->audio->voice));
     const almp3::Fill fill = almp3::decode(mp3, reinterpret_cast<short *>(out), mp3->audio_bytes);
     // Allegro's 16-bit stream samples are unsigned: move the decoder's signed ones up.
     for (int i = 0; i < mp3->audio_bytes / 2; i++)

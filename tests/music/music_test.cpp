@@ -253,8 +253,8 @@ TEST(OpenMp3File, SkipsBytesAheadOfTheFirstFrame)
 
 // Each file is played through the four routines into the capture and compared with
 // libmpg123's own decode of `reference`: the file itself, or the same audio without the
-// tags the file adds. Buffer lengths of one decoded frame make Allegro lend both buffers
-// of a sample half at once, so the end cannot be told by buffers handed out.
+// tags the file adds. The end must be heard whatever the buffer length: one decoded
+// frame, or four, and files whose end falls anywhere in a buffer.
 struct Song {
     const char *name;
     const char *reference;  // null: the file itself
@@ -277,8 +277,14 @@ TEST_P(PlayToTheEnd, SoundsLikeTheDecoderThenSilence)
     EXPECT_TRUE(own.size() >= n && std::equal(ref.samples.begin(), ref.samples.begin() + static_cast<long>(n), own.begin()))
         << "decoded other samples than libmpg123";
 
+    // The capture mixes a quarter of a buffer at a time (a power of two), so that polls
+    // keep up however busy the machine is.
     const int mixer = song.mixer ? song.mixer : static_cast<int>(ref.rate);
-    start_sound_capture(mixer);
+    const int samples = song.len * (ref.rate > 32000 ? 1152 : 576);  // per channel
+    int period = 64;
+    while (period * 2 <= samples * mixer / ref.rate / 4)
+        period *= 2;
+    start_sound_capture(mixer, period);
     MP3_FILE_REC *rec = open_mp3_file(mp3(song.name).c_str());
     ASSERT_NE(rec, nullptr);
     const int frame = rec->stream->frame_samples * rec->stream->channels * 2;
