@@ -289,6 +289,7 @@ int main(int argc, char **argv)
     write("channel_change.mp3", one44 + mono44);
     encode("stereo22.mp3", 2.5, 22050, 2, 64);
     encode("few_frames.mp3", 0.12, 44100, 2, 128);
+    encode("stereo11.mp3", 2.0, 11025, 2, 32);  // MPEG-2.5
 
     // Seeds for the fuzz target, read as open_mp3_file reads a file (odd first byte):
     // tags longer than a block ahead of the audio, one with a footer.

@@ -260,6 +260,7 @@ struct Song {
     const char *reference;  // null: the file itself
     int len;                // buffer length for play_mp3_file, in decoded frames
     int mixer;              // mixer rate; 0 for the file's own, so nothing is resampled
+    int period = 0;         // frames the capture mixes at a time; 0 for a quarter buffer
 };
 void PrintTo(const Song &song, std::ostream *os) { *os << song.name << " len " << song.len; }
 class PlayToTheEnd : public testing::TestWithParam<Song> {};
@@ -277,13 +278,15 @@ TEST_P(PlayToTheEnd, SoundsLikeTheDecoderThenSilence)
     EXPECT_TRUE(own.size() >= n && std::equal(ref.samples.begin(), ref.samples.begin() + static_cast<long>(n), own.begin()))
         << "decoded other samples than libmpg123";
 
-    // The capture mixes a quarter of a buffer at a time (a power of two), so that polls
-    // keep up however busy the machine is.
+    // The capture mixes a quarter of a buffer at a time (a power of two) unless the row
+    // says otherwise, so that polls keep up however busy the machine is.
     const int mixer = song.mixer ? song.mixer : static_cast<int>(ref.rate);
     const int samples = song.len * (ref.rate > 32000 ? 1152 : 576);  // per channel
     int period = 64;
     while (period * 2 <= samples * mixer / ref.rate / 4)
         period *= 2;
+    if (song.period)
+        period = song.period;
     start_sound_capture(mixer, period);
     MP3_FILE_REC *rec = open_mp3_file(mp3(song.name).c_str());
     ASSERT_NE(rec, nullptr);
@@ -316,12 +319,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Ends at short buffer lengths, and a file of a few frames.
         Song{"stereo22.mp3", nullptr, 1, 0}, Song{"stereo22.mp3", nullptr, 4, 0},
         Song{"stereo22.mp3", nullptr, 1, 44100}, Song{"few_frames.mp3", nullptr, 1, 0},
-        Song{"few_frames.mp3", nullptr, 4, 0}),
+        Song{"few_frames.mp3", nullptr, 4, 0},
+        // Allegro's usual 1 024-frame period lends the one-frame buffers two to a half of
+        // the sample, both at once; mixed at four times the file's rate, a half still
+        // spans four periods.
+        Song{"stereo11.mp3", nullptr, 1, 44100, 1024}),
     [](const testing::TestParamInfo<Song> &param) {
         const std::string n = param.param.name;
         std::string id = n.substr(0, n.find('.')) + "_" + std::to_string(param.param.len) + "f";
         if (param.param.mixer)
             id += "_mixed" + std::to_string(param.param.mixer);
+        if (param.param.period)
+            id += "_period" + std::to_string(param.param.period);
         return id;
     });
 
