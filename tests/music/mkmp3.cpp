@@ -308,5 +308,7 @@ int main(int argc, char **argv)
     write("text.mp3", prose);
     write("layer2.mp3", frames(0xFD, 0x80, 0x04, 417, 60));  // MPEG-1 Layer II, 128 kbit/s
     write("layer1.mp3", frames(0xFF, 0x40, 0x04, 136, 60));  // MPEG-1 Layer I, 128 kbit/s
+    write("free_format.mp3", frames(0xFB, 0x00, 0x00, 417, 60));  // Layer III, no bit rate
+    write("tagged_layer2.mp3", id3v2(100000, 0, false) + frames(0xFD, 0x80, 0x04, 417, 60));
     return 0;
 }

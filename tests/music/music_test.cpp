@@ -201,7 +201,8 @@ TEST(OpenMp3File, RefusesWhatItCannotPlayAndKeepsNothing)
     start_allegro();
     const int fds = open_descriptors();
     for (const char *name : {"missing.mp3", "empty.mp3", "text.mp3", "layer1.mp3", "layer2.mp3",
-                             "tag_only.mp3", "tag_cut.mp3"}) {
+                             "free_format.mp3", "tagged_layer2.mp3", "tag_only.mp3",
+                             "tag_cut.mp3"}) {
         EXPECT_EQ(open_mp3_file(mp3(name).c_str()), nullptr) << name;
         EXPECT_EQ(open_descriptors(), fds) << name << " left a file open";
     }
