@@ -2,7 +2,8 @@
 // block the caller hands in to libmpg123 and decodes on demand into Allegro audio-stream
 // buffers (unsigned 16-bit, stereo interleaved). At most two blocks are held: the one
 // being decoded and the next; the next is asked for once decoding has moved into the
-// newest. Tags written after the audio (APE, Lyrics3) end the data where they begin.
+// newest. ID3v2 tags between joined files are dropped as the blocks come; tags written
+// after the audio (APE, Lyrics3) end the data where they begin.
 // After the last sound is queued, silence follows until the stream's voice has played
 // past that sound; only then is the audio stream stopped.
 #include "music/almp3_state.h"
@@ -123,24 +124,53 @@ long long trailer_start(const ALMP3_MP3STREAM *mp3, const unsigned char *data, i
     return start;
 }
 
-// Hands `len` bytes to the decoder, up to where tags after the audio begin; such tags
-// end the data, and no further block is asked for.
+// Offset of the first ID3v2 tag header in the data, -1 when there is none. Joined files
+// carry one (with cover art, often several blocks long) where each part begins. The
+// header is checked whole, version, flags and size, so audio does not pass for one.
+int find_id3v2(const unsigned char *data, int len)
+{
+    static const char id3[] = "ID3";
+    const unsigned char *end = data + len;
+    for (const unsigned char *p = data; (p = std::search(p, end, id3, id3 + 3)) != end && end - p >= 10;
+         p++)
+        if (p[3] >= 2 && p[3] <= 4 && p[4] != 0xFF && (p[5] & 0x0F) == 0 && id3v2_length(p, 10))
+            return static_cast<int>(p - data);
+    return -1;
+}
+
+// Hands `len` bytes to the decoder. ID3v2 tags between the audio are dropped by their
+// size, also where they run on into later blocks; tags after the audio end the data
+// where they begin, and no further block is asked for then.
 bool feed(ALMP3_MP3STREAM *mp3, const unsigned char *data, int len)
 {
-    if (len <= 0)
-        return true;
-    const long long cut = trailer_start(mp3, data, len);
-    if (cut >= 0) {
-        mp3->trailer_cut = true;
-        mp3->last_given = true;
-        len = static_cast<int>(std::clamp(cut - mp3->fed, 0LL, static_cast<long long>(len)));
-        if (len == 0)
-            return true;
+    while (len > 0 && !mp3->trailer_cut) {
+        if (mp3->tag_left > 0) {
+            const int drop = static_cast<int>(std::min<long long>(mp3->tag_left, len));
+            mp3->tag_left -= drop;
+            data += drop;
+            len -= drop;
+            continue;
+        }
+        const int tag = find_id3v2(data, len);
+        int part = tag < 0 ? len : tag;
+        const long long cut = trailer_start(mp3, data, part);
+        if (cut >= 0) {
+            mp3->trailer_cut = true;
+            mp3->last_given = true;
+            part = static_cast<int>(std::clamp(cut - mp3->fed, 0LL, static_cast<long long>(part)));
+        }
+        if (part > 0) {
+            if (mpg123_feed(mp3->dec, data, static_cast<size_t>(part)) != MPG123_OK)
+                return false;
+            mp3->newest_start = mp3->fed;
+            mp3->fed += part;
+        }
+        if (tag < 0 || mp3->trailer_cut)
+            break;
+        mp3->tag_left = id3v2_length(data + tag, len - tag);
+        data += tag;
+        len -= tag;
     }
-    if (mpg123_feed(mp3->dec, data, static_cast<size_t>(len)) != MPG123_OK)
-        return false;
-    mp3->newest_start = mp3->fed;
-    mp3->fed += len;
     return true;
 }
 
@@ -328,8 +358,12 @@ void almp3_free_mp3stream_buffer(ALMP3_MP3STREAM *mp3, int bytes_used)
     if (bytes_used >= 0)
         mp3->last_given = true;
     // A block the decoder refuses to take counts as the end of the data.
+    const long long fed = mp3->fed;
     if (!almp3::feed(mp3, mp3->lent, count))
         mp3->last_given = true;
+    // A block that was all tag gives the decoder nothing: the next one is wanted at once.
+    if (mp3->fed == fed && !mp3->last_given)
+        mp3->want_block = true;
     if (mp3->last_given) {
         std::free(mp3->lent);
         mp3->lent = nullptr;

@@ -287,6 +287,7 @@ int main(int argc, char **argv)
     const Bytes one44 = encode("one44.mp3", 1.0, 44100, 2, 128);
     write("rate_change.mp3", one44 + half22);
     write("channel_change.mp3", one44 + mono44);
+    write("joined_tagged.mp3", one44 + id3v2(100000, 0, false) + one44);  // cover art between
     encode("stereo22.mp3", 2.5, 22050, 2, 64);
     encode("few_frames.mp3", 0.12, 44100, 2, 128);
     encode("stereo11.mp3", 2.0, 11025, 2, 32);  // MPEG-2.5

@@ -171,7 +171,8 @@ void expect_heard(const std::string &name, const std::vector<short> &cap, const 
 }
 
 // What the layer decodes from the file through open_mp3_file's reading, all of it, with
-// no sound device: the blocks handed in as poll_mp3_file hands them.
+// no sound device: the blocks handed in as poll_mp3_file hands them (on while the layer
+// asks).
 std::vector<short> layer_decode(const std::string &file)
 {
     std::vector<short> all;
@@ -181,7 +182,7 @@ std::vector<short> layer_decode(const std::string &file)
     ALMP3_MP3STREAM *s = rec->stream;
     std::vector<short> out(static_cast<size_t>(s->frame_samples * s->channels));
     for (almp3::Fill r = almp3::FILLED; r == almp3::FILLED;) {
-        if (void *block = almp3_get_mp3stream_buffer(s)) {
+        while (void *block = almp3_get_mp3stream_buffer(s)) {
             const long n = pack_fread(block, 32768, rec->file);
             almp3_free_mp3stream_buffer(s, n == 32768 ? -1 : static_cast<int>(n < 0 ? 0 : n));
         }
@@ -317,6 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A VBR header frame first; joined files that change rate or channels.
         Song{"vbr.mp3", nullptr, 1, 0}, Song{"rate_change.mp3", nullptr, 4, 0},
         Song{"channel_change.mp3", nullptr, 1, 0},
+        // Joined files, the second with a cover-art tag of its own.
+        Song{"joined_tagged.mp3", nullptr, 4, 0},
         // Ends at short buffer lengths, and a file of a few frames.
         Song{"stereo22.mp3", nullptr, 1, 0}, Song{"stereo22.mp3", nullptr, 4, 0},
         Song{"stereo22.mp3", nullptr, 1, 44100}, Song{"few_frames.mp3", nullptr, 1, 0},
