@@ -280,12 +280,12 @@ TEST_P(PlayToTheEnd, SoundsLikeTheDecoderThenSilence)
     EXPECT_TRUE(own.size() >= n && std::equal(ref.samples.begin(), ref.samples.begin() + static_cast<long>(n), own.begin()))
         << "decoded other samples than libmpg123";
 
-    // The capture mixes a quarter of a buffer at a time (a power of two) unless the row
+    // The capture mixes an eighth of a buffer at a time (a power of two) unless the row
     // says otherwise, so that polls keep up however busy the machine is.
     const int mixer = song.mixer ? song.mixer : static_cast<int>(ref.rate);
     const int samples = song.len * (ref.rate > 32000 ? 1152 : 576);  // per channel
     int period = 64;
-    while (period * 2 <= samples * mixer / ref.rate / 4)
+    while (period * 2 <= samples * mixer / ref.rate / 8)
         period *= 2;
     if (song.period)
         period = song.period;
