@@ -353,7 +353,13 @@ void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, fl
             return;
         GLcr_bmp = 1;
     }
-    stretch_blit(src, GLbmp2, 0, 0, src->w, src->h, 0, 0, GLw, GLh);
+    // A stretch to the same size steps through the source one pixel per pixel: it is a
+    // copy, and blit makes it several times faster.
+    if (src->w == GLw && src->h == GLh && GLw == GLbmp2->w && GLh == GLbmp2->h &&
+        bitmap_color_depth(src) == bitmap_color_depth(GLbmp2))
+        blit(src, GLbmp2, 0, 0, 0, 0, GLw, GLh);
+    else
+        stretch_blit(src, GLbmp2, 0, 0, src->w, src->h, 0, 0, GLw, GLh);
 
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DITHER);
