@@ -338,11 +338,46 @@ void gfxGL(int w, int h, int fullscreen, int depth)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+namespace {
+// True while AllegroGL's display is open, and with it the GL context renderGL draws in.
+bool gl_display_open()
+{
+    return screen && gfx_driver &&
+           (gfx_driver->id == GFX_OPENGL_WINDOWED || gfx_driver->id == GFX_OPENGL_FULLSCREEN);
+}
+
+// src scaled into the staging bitmap's top-left GLw x GLh.
+void stage(BITMAP *src)
+{
+    // Allegro stretches only between bitmaps of one colour depth (it would read past the
+    // end of a shallower picture's rows): another depth is converted by blit first.
+    if (bitmap_color_depth(src) != bitmap_color_depth(GLbmp2)) {
+        BITMAP *converted = create_bitmap_ex(bitmap_color_depth(GLbmp2), src->w, src->h);
+        if (!converted)
+            return;
+        blit(src, converted, 0, 0, 0, 0, src->w, src->h);
+        stage(converted);
+        destroy_bitmap(converted);
+        return;
+    }
+    // A stretch to the same size steps through the source one pixel per pixel: it is a
+    // copy, and blit makes it several times faster.
+    if (src->w == GLw && src->h == GLh && GLw == GLbmp2->w && GLh == GLbmp2->h)
+        blit(src, GLbmp2, 0, 0, 0, 0, GLw, GLh);
+    else
+        stretch_blit(src, GLbmp2, 0, 0, src->w, src->h, 0, 0, GLw, GLh);
+}
+}
+
 void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, float rz,
               BITMAP *src)
 {
-    // Without an open display there is no context to draw into.
-    if (!screen || !src)
+    // Without AllegroGL's display there is no context to draw into; without a picture
+    // nothing to show.
+    if (!gl_display_open() || !src)
+        return;
+    // The first call sizes the staging bitmap: it needs a real size.
+    if (GLcr_bmp == 0 && (w <= 0 || h <= 0))
         return;
 
     GLw = w;
@@ -353,13 +388,7 @@ void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, fl
             return;
         GLcr_bmp = 1;
     }
-    // A stretch to the same size steps through the source one pixel per pixel: it is a
-    // copy, and blit makes it several times faster.
-    if (src->w == GLw && src->h == GLh && GLw == GLbmp2->w && GLh == GLbmp2->h &&
-        bitmap_color_depth(src) == bitmap_color_depth(GLbmp2))
-        blit(src, GLbmp2, 0, 0, 0, 0, GLw, GLh);
-    else
-        stretch_blit(src, GLbmp2, 0, 0, src->w, src->h, 0, 0, GLw, GLh);
+    stage(src);
 
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DITHER);
@@ -403,9 +432,11 @@ void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, fl
 
 void doublebuffering()
 {
+    if (!buf || !gl)
+        return;
     blit(buf, gl, 0, 0, 0, 0, 640, 480);
     renderGL(640, 480, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, gl);
-    if (screen)
+    if (gl_display_open())
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     clear(buf);
 }
