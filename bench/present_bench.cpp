@@ -23,6 +23,15 @@ void doublebuffering_alone(benchmark::State &state)
 }
 BENCHMARK(doublebuffering_alone)->Unit(benchmark::kMicrosecond);
 
+// Before: the presentation as first written, a new texture with the driver's levels
+// every frame (what every frame costs where the kept texture is not proven).
+void doublebuffering_reference(benchmark::State &state)
+{
+    for (auto _ : state)
+        reference_present::doublebuffering();
+}
+BENCHMARK(doublebuffering_reference)->Unit(benchmark::kMicrosecond);
+
 void renderGL_640x480(benchmark::State &state)
 {
     for (auto _ : state)

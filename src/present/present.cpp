@@ -54,6 +54,13 @@ std::vector<std::uint32_t> pixels;
 
 // The parameters AllegroGL gives its textures, read from the proof texture.
 GLint internal_format = GL_RGB8;
+// The kept texture's own format and what its level 0 ORs into every pixel. AllegroGL's
+// textures of 32-bit bitmaps are RGB; the kept one is then RGBA with every alpha at its
+// maximum, because Mesa uploads RGBA bytes into an RGB texture pixel by pixel but copies
+// them into an RGBA one whole. An opaque RGBA texture reads back as the RGB one does, and
+// the decal mode shows its colours unblended just the same.
+GLint own_format = GL_RGBA8;
+std::uint32_t alpha_fill = 0;
 GLint min_filter = GL_NEAREST_MIPMAP_LINEAR, mag_filter = GL_LINEAR;
 GLint wrap_s = GL_REPEAT, wrap_t = GL_REPEAT;
 
@@ -158,9 +165,12 @@ void resample(const std::uint32_t *src, int sw, int sh, std::uint32_t *dst, int 
 void fill_levels(BITMAP *bmp)
 {
     const Level &top = levels[0];
-    for (int y = 0; y < top.h; y++)
-        std::memcpy(&pixels[static_cast<std::size_t>(y) * top.w], bmp->line[top.h - 1 - y],
-                    static_cast<std::size_t>(top.w) * 4);
+    for (int y = 0; y < top.h; y++) {
+        const auto *row = reinterpret_cast<const std::uint32_t *>(bmp->line[top.h - 1 - y]);
+        std::uint32_t *out = &pixels[static_cast<std::size_t>(y) * top.w];
+        for (int x = 0; x < top.w; x++)
+            out[x] = row[x] | alpha_fill;
+    }
     for (std::size_t i = 1; i < levels.size(); i++) {
         const Level &s = levels[i - 1], &d = levels[i];
         if (s.w == 2 * d.w && s.h == 2 * d.h)
@@ -207,7 +217,7 @@ GLuint make_own_texture()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap_s);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap_t);
     for (std::size_t i = 0; i < levels.size(); i++)
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), internal_format, levels[i].w,
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), own_format, levels[i].w,
                      levels[i].h, 0, GL_RGBA, GL_UNSIGNED_BYTE, &pixels[levels[i].offset]);
     return tex;
 }
@@ -219,12 +229,18 @@ bool same_levels(BITMAP *picture)
     GLuint theirs = allegro_gl_make_texture(picture);
     if (!theirs)
         return false;
+    glBindTexture(GL_TEXTURE_2D, theirs);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal_format);
+    const bool opaque = internal_format == GL_RGB8 || internal_format == GL_RGB;
+    own_format = opaque ? GL_RGBA8 : internal_format;
+    const unsigned char alpha_byte[4] = {0, 0, 0, 255};
+    alpha_fill = 0;
+    if (opaque)
+        std::memcpy(&alpha_fill, alpha_byte, 4);
     fill_levels(picture);
     // llvmpipe renders the smaller levels in a pass of its own and glGetTexImage does
     // not wait for it: without this the levels can be read half made.
     glFinish();
-    glBindTexture(GL_TEXTURE_2D, theirs);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal_format);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag_filter);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap_s);
