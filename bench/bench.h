@@ -16,5 +16,6 @@ constexpr const char *kPairRatio = "frame_per_db";
 // fallback's (the first-written presentation) as multiples of the peer's, medians.
 constexpr const char *kPeerRatio = "db_per_peer";
 constexpr const char *kFallbackPeerRatio = "fallback_per_peer";
+constexpr const char *kFloorPeerRatio = "floor_per_peer";
 
 #endif

@@ -8,6 +8,9 @@
 #include "reference.h"
 #include "reference_present.h"
 
+#include "present_state.h"
+#include <alleggl.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -155,7 +158,7 @@ BENCHMARK_CAPTURE(demo_frame_over_doublebuffering, reference, reference_frame)
 // iteration runs three blocks in turn, each timed but its first call: doublebuffering
 // (buf refilled with the frame by one blit before each call, as the peer has its frame
 // ready), the first-written presentation (the way every frame takes where the driver's
-// levels are not proven), and the peer's frames. The medians of the iterations'
+// levels are not proven), the fast path's floor (below) and the peer's frames. The medians of the iterations'
 // ratios to the peer are the figures; wall time throughout.
 namespace {
 struct Peer {
@@ -217,6 +220,33 @@ void reference_doublebuffering_frame()
     reference_present::doublebuffering();
 }
 
+// The floor of the fast path: only the quad with the kept texture (last filled by the
+// doublebuffering block), the flip and the clear, as renderGL and doublebuffering draw
+// them; no copy, no levels, no upload. What the fast path cannot go below.
+void draw_and_flip_only()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-1.0, 1.0, -1.0, 1.0, 1.0, 40.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -1.01f);
+    glBindTexture(GL_TEXTURE_2D, present::GLtex);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(-1.0f, 1.0f, 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(1.0f, 1.0f, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(1.0f, -1.0f, 0.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-1.0f, -1.0f, 0.0f);
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    allegro_gl_flip();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void doublebuffering_over_sdl_peer(benchmark::State &state)
 {
     using namespace vemo2gl;
@@ -239,10 +269,11 @@ void doublebuffering_over_sdl_peer(benchmark::State &state)
             call();
         return std::chrono::duration<double>(Clock::now() - start).count() / kBlock;
     };
-    std::vector<double> ours, fallback, peers, ours_ratio, fallback_ratio;
+    std::vector<double> ours, fallback, floors, peers, ours_ratio, fallback_ratio, floor_ratio;
     for (auto _ : state) {
         ours.push_back(timed(doublebuffering_frame));
         fallback.push_back(timed(reference_doublebuffering_frame));
+        floors.push_back(present::own_levels == 1 ? timed(draw_and_flip_only) : 0.0);
         peers.push_back(peer_block(peer, kBlock));
         if (peers.back() <= 0) {
             state.SkipWithError("the SDL2 peer stopped answering");
@@ -250,6 +281,7 @@ void doublebuffering_over_sdl_peer(benchmark::State &state)
         }
         ours_ratio.push_back(ours.back() / peers.back());
         fallback_ratio.push_back(fallback.back() / peers.back());
+        floor_ratio.push_back(floors.back() / peers.back());
         state.SetIterationTime(ours.back());
     }
     stop_peer(peer);
@@ -262,7 +294,9 @@ void doublebuffering_over_sdl_peer(benchmark::State &state)
     };
     state.counters["db_us"] = median(ours) * 1e6;
     state.counters["fallback_us"] = median(fallback) * 1e6;
+    state.counters["floor_us"] = median(floors) * 1e6;
     state.counters["peer_us"] = median(peers) * 1e6;
+    state.counters[kFloorPeerRatio] = median(floor_ratio);
     state.counters[kPeerRatio] = median(ours_ratio);
     state.counters[kFallbackPeerRatio] = median(fallback_ratio);
 }
