@@ -155,10 +155,11 @@ BENCHMARK_CAPTURE(demo_frame_over_doublebuffering, reference, reference_frame)
 
 // The presentation against its peer, an SDL2 streaming texture in a program of its own
 // (bench/sdl_peer.cpp) on the same X server, both showing the demo's drawn frame. Every
-// iteration runs three blocks in turn, each timed but its first call: doublebuffering
+// iteration runs five blocks in turn, each timed but its first call: doublebuffering
 // (buf refilled with the frame by one blit before each call, as the peer has its frame
-// ready), the first-written presentation (the way every frame takes where the driver's
-// levels are not proven), the fast path's floor (below) and the peer's frames. The medians of the iterations'
+// ready), doublebuffering as it runs where the driver's levels are not proven, the
+// first-written presentation ("before"), the fast path's floor (below) and the peer's
+// frames. The medians of the iterations'
 // ratios to the peer are the figures; wall time throughout.
 namespace {
 struct Peer {
@@ -213,6 +214,17 @@ void doublebuffering_frame()
 {
     blit(presented_frame, buf, 0, 0, 0, 0, 640, 480);
     doublebuffering();
+}
+// doublebuffering as it runs where the proof fails: the driver's levels in a new texture
+// every frame. The kept texture waits aside meanwhile.
+void fallback_doublebuffering_frame()
+{
+    const GLuint kept = present::GLtex;
+    const int mode = present::own_levels;
+    present::own_levels = 0;
+    doublebuffering_frame();
+    present::own_levels = mode;
+    present::GLtex = kept;
 }
 void reference_doublebuffering_frame()
 {
@@ -269,10 +281,12 @@ void doublebuffering_over_sdl_peer(benchmark::State &state)
             call();
         return std::chrono::duration<double>(Clock::now() - start).count() / kBlock;
     };
-    std::vector<double> ours, fallback, floors, peers, ours_ratio, fallback_ratio, floor_ratio;
+    std::vector<double> ours, fallback, reference, floors, peers;
+    std::vector<double> ours_ratio, fallback_ratio, reference_ratio, floor_ratio;
     for (auto _ : state) {
         ours.push_back(timed(doublebuffering_frame));
-        fallback.push_back(timed(reference_doublebuffering_frame));
+        fallback.push_back(timed(fallback_doublebuffering_frame));
+        reference.push_back(timed(reference_doublebuffering_frame));
         floors.push_back(present::own_levels == 1 ? timed(draw_and_flip_only) : 0.0);
         peers.push_back(peer_block(peer, kBlock));
         if (peers.back() <= 0) {
@@ -281,6 +295,7 @@ void doublebuffering_over_sdl_peer(benchmark::State &state)
         }
         ours_ratio.push_back(ours.back() / peers.back());
         fallback_ratio.push_back(fallback.back() / peers.back());
+        reference_ratio.push_back(reference.back() / peers.back());
         floor_ratio.push_back(floors.back() / peers.back());
         state.SetIterationTime(ours.back());
     }
@@ -294,6 +309,8 @@ void doublebuffering_over_sdl_peer(benchmark::State &state)
     };
     state.counters["db_us"] = median(ours) * 1e6;
     state.counters["fallback_us"] = median(fallback) * 1e6;
+    state.counters["reference_us"] = median(reference) * 1e6;
+    state.counters[kReferencePeerRatio] = median(reference_ratio);
     state.counters["floor_us"] = median(floors) * 1e6;
     state.counters["peer_us"] = median(peers) * 1e6;
     state.counters[kFloorPeerRatio] = median(floor_ratio);

@@ -8,8 +8,9 @@
 // each level is a separate rendering pass that wakes every rasterizer thread, which
 // costs more than the rest of the frame. So where it is proven to give the same texture,
 // one texture is kept for the run: each frame replaces level 0 and the smaller levels,
-// which are computed here the way the driver computes them (a bilinear sample at each
-// smaller texel's centre, weights rounded to 1/256, rows averaged before columns).
+// which are computed here the way the driver computes them: a bilinear sample at each
+// smaller texel's centre, weights rounded to 1/256, the two pairs of horizontal
+// neighbours blended first and the two results then, each blend rounded to nearest.
 // The proof runs at the first renderGL of a display: two noise pictures of the staging
 // bitmap's size become textures both ways, and every byte of every level read back from
 // the driver must match; otherwise every frame takes AllegroGL's way, as before. (On
@@ -285,6 +286,9 @@ int prove_own_levels()
     if (same) {
         GLtex = make_own_texture();
         glBindTexture(GL_TEXTURE_2D, 0);
+    } else {
+        levels.clear();
+        std::vector<std::uint32_t>().swap(pixels);
     }
     glPopClientAttrib();
     destroy_bitmap(noise);
