@@ -293,3 +293,44 @@ TEST(TransitionsDifferential, ColumnDissolveMatchesTheStripBlits)
         }
     }
 }
+
+TEST(TransitionsDifferential, ColumnDissolveWithNewSizesStartsAFreshRun)
+{
+    start_allegro();
+    const struct Row {
+        const char *name;
+        int w0, h0, step0;   // the run under way
+        int w, h, step;      // the call that changes them
+    } rows[] = {
+        {"narrower columns", 64, 120, 8, 64, 120, 3},
+        {"wider columns", 64, 120, 2, 64, 120, 9},
+        {"a wider area", 40, 120, 4, 64, 120, 4},
+        {"a narrower area", 64, 120, 4, 40, 120, 4},
+        {"a lower area", 64, 480, 4, 64, 100, 4},
+    };
+    std::mt19937 rng(12);
+    Bitmap a(noise(rng, 64, 480, 0.1)), b(noise(rng, 64, 480, 0.1));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Bitmap dest(noise(rng, 64, 480, 0.0));
+        for (int call = 0; call < 5; call++)
+            ASSERT_EQ(dissolvworm(nullptr, dest.get(), a.get(), 0, b.get(), 0, row.w0, row.h0,
+                                  6, row.step0), 0);
+        Bitmap dest_ref(copy_of(dest.get()));
+        // From here on, the same as a run started afresh with the new sizes.
+        for (int call = 0, ended = 0; !ended; call++) {
+            SCOPED_TRACE(call);
+            ASSERT_LT(call, 200);
+            std::srand(static_cast<unsigned>(call));
+            ended = dissolvworm(nullptr, dest.get(), a.get(), 0, b.get(), 0, row.w, row.h, 6,
+                                row.step);
+            std::srand(static_cast<unsigned>(call));
+            ASSERT_EQ(reference_column_dissolve::dissolvworm(nullptr, dest_ref.get(), a.get(), 0,
+                                                             b.get(), 0, row.w, row.h, 6,
+                                                             row.step),
+                      ended);
+            ASSERT_EQ(worm_state_difference(), "");
+            ASSERT_EQ(difference(dest.get(), dest_ref.get()), "");
+        }
+    }
+}
