@@ -64,24 +64,30 @@ void end_run()
 // Makes the frame and the capture of A, and draws each column's starting speed: one
 // rand() per column, left to right. False, with nothing kept and no rand() drawn, when a
 // bitmap cannot be made.
-bool start_run(BITMAP *imgA, int colA, int w, int h, int step)
+bool start_run(BITMAP *imgA, int colA, BITMAP *imgB, int w, int h, int step)
 {
     // Columns start at x = 0, step, ... up to and including w.
-    const int last = w / step * step;
+    const int cw = w / step * step + step;
     diswormdest3 = make_bitmap(w, h);
-    diswormdest4 = make_bitmap(last + step, h);
+    diswormdest4 = make_bitmap(cw, h);
     if (!diswormdest3 || !diswormdest4) {
         end_run();
         return false;
     }
-    clear(diswormdest3);
+    // The frame starts black. Only where this call's B does not reach can that black
+    // ever show, so a frame that B covers is left for B's copy to write once. (A new
+    // bitmap's first writes are its dearest: every page is faulted in then.)
+    if (imgB && (imgB->w < w || imgB->h < h))
+        clear(diswormdest3);
     // Where A does not reach, the capture is black rather than whatever the new bitmap
-    // held; a plain colour A covers w x h.
-    clear(diswormdest4);
+    // held; a plain colour A covers w x h. Each pixel is written once.
+    const int ax = imgA ? std::min(cw, imgA->w) : w, ay = imgA ? std::min(h, imgA->h) : h;
     if (imgA)
-        blit(imgA, diswormdest4, 0, 0, 0, 0, last + step, h);
+        blit(imgA, diswormdest4, 0, 0, 0, 0, cw, h);
     else
         fill_area(diswormdest4, 0, 0, w, h, colA);
+    fill_area(diswormdest4, ax, 0, cw, h, 0);
+    fill_area(diswormdest4, 0, ay, ax, h, 0);
 
     // A column starts at h / 240 pixels a call or faster, and never slower than one: below
     // 240 rows a column that drew 0 would stay put and never take the common speed.
@@ -107,32 +113,46 @@ int drop_of(float ciclo, int h)
     return static_cast<int>(ciclo);
 }
 
-void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h)
+void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_of_one)
 {
     BITMAP *frame = diswormdest3, *capture = diswormdest4;
-    // B's blit: its (0, 0) .. (w, h) cut to B; a plain colour covers the frame.
+    // B's blit, row by row: its (0, 0) .. (w, h) cut to B; a plain colour covers the frame.
     const int bw = imgB ? std::min(w, imgB->w) : w, bh = imgB ? std::min(h, imgB->h) : h;
+    const auto col = static_cast<std::uint32_t>(colB);
+    for (int y = 0; y < bh && bw > 0; y++) {
+        std::uint32_t *out = row32(frame, y);
+        if (imgB)
+            std::memcpy(out, row32(imgB, y), bw * sizeof *out);
+        else
+            std::fill(out, out + w, col);
+    }
+    // The strips, row by row: a column shows on a row when the row lies within its strip,
+    // and then gives it the capture's row above by its drop.
+    const std::ptrdiff_t pitch = row32(capture, 1 % h) - row32(capture, 0);
+    const std::uint32_t *cap = row32(capture, 0);
+    for (int y = 0; y < h; y++) {
+        std::uint32_t *out = row32(frame, y);
+        if (step_of_one) {
+            for (const Column &c : showing) {
+                const unsigned r = static_cast<unsigned>(y - c.drop);
+                if (r < static_cast<unsigned>(h))
+                    out[c.x0] = cap[r * pitch + c.x0];
+            }
+        } else {
+            for (const Column &c : showing) {
+                const unsigned r = static_cast<unsigned>(y - c.drop);
+                if (r < static_cast<unsigned>(h))
+                    std::memcpy(out + c.x0, cap + r * pitch + c.x0,
+                                (c.x1 - c.x0) * sizeof *out);
+            }
+        }
+    }
     // The frame's blit to dest, cut to dest's clipping rectangle.
     const int sx0 = std::max(0, dest->cl), sx1 = std::min(w, dest->cr);
     const int sy0 = std::max(0, dest->ct), sy1 = std::min(h, dest->cb);
-    const auto col = static_cast<std::uint32_t>(colB);
-    for (int y = 0; y < h; y++) {
-        std::uint32_t *out = row32(frame, y);
-        if (!imgB)
-            std::fill(out, out + w, col);
-        else if (y < bh && bw > 0)
-            std::memcpy(out, row32(imgB, y), bw * sizeof *out);
-        for (const Column &c : showing) {
-            const int r = y - c.drop;
-            if (r < 0 || r >= h)
-                continue;
-            const std::uint32_t *in = row32(capture, r);
-            for (int x = c.x0; x < c.x1; x++)
-                out[x] = in[x];
-        }
-        if (y >= sy0 && y < sy1 && sx0 < sx1)
-            std::memcpy(row32(dest, y) + sx0, out + sx0, (sx1 - sx0) * sizeof *out);
-    }
+    for (int y = sy0; y < sy1 && sx0 < sx1; y++)
+        std::memcpy(row32(dest, y) + sx0, row32(frame, y) + sx0,
+                    (sx1 - sx0) * sizeof(std::uint32_t));
 }
 
 void compose_blits(BITMAP *dest, BITMAP *imgB, int colB, int w, int h)
@@ -164,7 +184,7 @@ int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB
     // A run goes on with the sizes it started with; other sizes start a new one.
     if (diswormflag && (w != diswormw || h != diswormh || step != diswormstep))
         end_run();
-    if (diswormflag == 0 && !start_run(imgA, colA, w, h, step))
+    if (diswormflag == 0 && !start_run(imgA, colA, imgB, w, h, step))
         return 1;
 
     // Columns start at x = 0, step, ... up to and including w (the last one may lie
@@ -184,7 +204,7 @@ int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB
     // part of dest (rows of dest already written would be read back as B).
     if (bitmap_color_depth(diswormdest3) == 32 && plain_32bit(dest) && dest->clip &&
         (!imgB || (plain_32bit(imgB) && !is_same_bitmap(imgB, dest))))
-        compose_rows(dest, imgB, colB, w, h);
+        compose_rows(dest, imgB, colB, w, h, step == 1);
     else
         compose_blits(dest, imgB, colB, w, h);
 
