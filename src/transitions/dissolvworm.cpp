@@ -115,44 +115,42 @@ int drop_of(float ciclo, int h)
 
 void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_of_one)
 {
-    BITMAP *frame = diswormdest3, *capture = diswormdest4;
-    // B's blit, row by row: its (0, 0) .. (w, h) cut to B; a plain colour covers the frame.
+    BITMAP *frame = diswormdest3;
+    // B's blit: its (0, 0) .. (w, h) cut to B; a plain colour covers the frame.
     const int bw = imgB ? std::min(w, imgB->w) : w, bh = imgB ? std::min(h, imgB->h) : h;
     const auto col = static_cast<std::uint32_t>(colB);
-    for (int y = 0; y < bh && bw > 0; y++) {
-        std::uint32_t *out = row32(frame, y);
-        if (imgB)
-            std::memcpy(out, row32(imgB, y), bw * sizeof *out);
-        else
-            std::fill(out, out + w, col);
-    }
-    // The strips, row by row: a column shows on a row when the row lies within its strip,
-    // and then gives it the capture's row above by its drop.
-    const std::ptrdiff_t pitch = row32(capture, 1 % h) - row32(capture, 0);
-    const std::uint32_t *cap = row32(capture, 0);
+    // The frame's blit to dest, cut to dest's clipping rectangle.
+    const int sx0 = std::max(0, dest->cl), sx1 = std::min(w, dest->cr);
+    const int sy0 = std::max(0, dest->ct), sy1 = std::min(h, dest->cb);
+    // The capture's rows lie one pitch apart: it was made here in one piece.
+    const std::uint32_t *cap = row32(diswormdest4, 0);
+    const std::ptrdiff_t pitch = h > 1 ? row32(diswormdest4, 1) - cap : 0;
+    const auto rows = static_cast<unsigned>(h);
     for (int y = 0; y < h; y++) {
         std::uint32_t *out = row32(frame, y);
+        if (!imgB)
+            std::fill(out, out + w, col);
+        else if (y < bh)
+            std::memcpy(out, row32(imgB, y), bw * sizeof *out);
+        // A column shows on this row when the row lies within its strip, and gives it
+        // the capture's row its drop above.
         if (step_of_one) {
             for (const Column &c : showing) {
-                const unsigned r = static_cast<unsigned>(y - c.drop);
-                if (r < static_cast<unsigned>(h))
+                const auto r = static_cast<unsigned>(y - c.drop);
+                if (r < rows)
                     out[c.x0] = cap[r * pitch + c.x0];
             }
         } else {
             for (const Column &c : showing) {
-                const unsigned r = static_cast<unsigned>(y - c.drop);
-                if (r < static_cast<unsigned>(h))
+                const auto r = static_cast<unsigned>(y - c.drop);
+                if (r < rows)
                     std::memcpy(out + c.x0, cap + r * pitch + c.x0,
                                 (c.x1 - c.x0) * sizeof *out);
             }
         }
+        if (y >= sy0 && y < sy1 && sx0 < sx1)
+            std::memcpy(row32(dest, y) + sx0, out + sx0, (sx1 - sx0) * sizeof *out);
     }
-    // The frame's blit to dest, cut to dest's clipping rectangle.
-    const int sx0 = std::max(0, dest->cl), sx1 = std::min(w, dest->cr);
-    const int sy0 = std::max(0, dest->ct), sy1 = std::min(h, dest->cb);
-    for (int y = sy0; y < sy1 && sx0 < sx1; y++)
-        std::memcpy(row32(dest, y) + sx0, row32(frame, y) + sx0,
-                    (sx1 - sx0) * sizeof(std::uint32_t));
 }
 
 void compose_blits(BITMAP *dest, BITMAP *imgB, int colB, int w, int h)
