@@ -16,8 +16,17 @@
 #include <cstdint>
 #include <cstring>
 
+namespace {
+bool has_avx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+}
+
 namespace fade {
 int dissflag = 0;
+bool wide_rows = has_avx2();
 }
 
 using namespace fade;
@@ -150,13 +159,6 @@ __attribute__((target("avx2"))) void compose_row_avx2(std::uint32_t *out, const 
     compose_row(out, la, lb, y, x0, x1);
 }
 
-using ComposeRow = void (*)(std::uint32_t *, const Layer &, const Layer &, int, int, int);
-
-ComposeRow row_composer()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? compose_row_avx2 : compose_row_x86_64;
-}
 
 // Whether the one-pass form gives exactly what Allegro's calls give: every bitmap 32-bit
 // in memory with its rows at hand, clipping on where Allegro would clip, and no two of
@@ -181,7 +183,7 @@ void one_pass(BITMAP *work, BITMAP *dest, const Layer &la, const Layer &lb, int 
     const int cx0 = work->cl, cx1 = work->cr, cy0 = work->ct, cy1 = work->cb;
     const int y0 = sx0 < sx1 ? std::min(sy0, cy0) : cy0;
     const int y1 = sx0 < sx1 ? std::max(sy1, cy1) : cy1;
-    static const ComposeRow compose = row_composer();
+    const auto compose = wide_rows ? compose_row_avx2 : compose_row_x86_64;
     for (int y = y0; y < y1; y++) {
         std::uint32_t *row = row32(work, y);
         if (y >= sy0 && y < sy1 && sx0 < sx1)

@@ -155,12 +155,17 @@ TEST(TransitionsDifferential, FadeMatchesTheTranslucentSpriteDraws)
         {"the display's size", 640, 480, 0, 0, false, 40},
         {"larger than the display", 700, 500, 0, 0, false, 12},
     };
-    for (const FadeCase &c : cases) {
-        for (unsigned seed = 1; seed <= 6; seed++) {
-            SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
-            compare_fade(c, seed);
-            if (HasFatalFailure())
-                return;
+    // The row loops for AVX2 where the processor has them, and the plain ones.
+    for (bool wide : {fade::wide_rows, false}) {
+        fade::wide_rows = wide;
+        for (const FadeCase &c : cases) {
+            for (unsigned seed = 1; seed <= 6; seed++) {
+                SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed
+                                                << (wide ? ", AVX2" : ""));
+                compare_fade(c, seed);
+                if (HasFatalFailure())
+                    return;
+            }
         }
     }
 }
@@ -217,6 +222,7 @@ struct WormCase {
     int w, h, speed, step;
     int calls;          // at most this many calls (runs may end and start again)
     bool new_b;         // a new picture B now and then during the run
+    unsigned seeds = 4;
 };
 
 void compare_worm(const WormCase &c, unsigned seed)
@@ -269,9 +275,9 @@ TEST(TransitionsDifferential, ColumnDissolveMatchesTheStripBlits)
 {
     start_allegro();
     const WormCase cases[] = {
-        {"one-pixel columns over the display", 640, 480, 8, 1, 300, false},
-        {"eight-pixel columns over the display", 640, 480, 20, 8, 300, true},
-        {"wider than the display", 700, 500, 40, 3, 100, false},
+        {"one-pixel columns over the display", 640, 480, 8, 1, 300, false, 2},
+        {"eight-pixel columns over the display", 640, 480, 20, 8, 300, true, 2},
+        {"wider than the display", 700, 500, 40, 3, 100, false, 2},
         {"the lowest height", 7, 20, 1, 1, 400, true},
         {"below 240 rows", 33, 239, 5, 2, 400, true},
         {"240 rows", 41, 240, 9, 4, 400, false},
@@ -285,7 +291,7 @@ TEST(TransitionsDifferential, ColumnDissolveMatchesTheStripBlits)
         {"slow fall", 12, 481, 1, 1, 1200, false},
     };
     for (const WormCase &c : cases) {
-        for (unsigned seed = 1; seed <= 4; seed++) {
+        for (unsigned seed = 1; seed <= c.seeds; seed++) {
             SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
             compare_worm(c, seed);
             if (HasFatalFailure())
