@@ -340,3 +340,16 @@ TEST(TransitionsDifferential, ColumnDissolveWithNewSizesStartsAFreshRun)
         }
     }
 }
+
+TEST(TransitionsDifferential, OnTheDemoDisplay)
+{
+    // With the OpenGL display open, Allegro's colours are laid out for it and its blender
+    // set through its driver: the pixels must still match.
+    open_display();
+    for (const FadeCase &c : {FadeCase{"the display's size", 640, 480, 0, 0, false, 20},
+                              FadeCase{"odd", 37, 23, 0, 0, true, 300}}) {
+        SCOPED_TRACE(c.name);
+        compare_fade(c, 3);
+    }
+    compare_worm({"one-pixel columns", 640, 480, 30, 1, 60, true}, 3);
+}
