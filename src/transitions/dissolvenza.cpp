@@ -16,11 +16,21 @@
 #include <cstdint>
 #include <cstring>
 
+// The row loops are written once and built twice on x86: for any x86-64 and for AVX2,
+// eight pixels a step, where the processor has it. Both give the same pixels.
+#if defined(__x86_64__) || defined(__i386__)
+#define VEMO_AVX2_ROWS 1
+#endif
+
 namespace {
 bool has_avx2()
 {
+#ifdef VEMO_AVX2_ROWS
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
 }
 }
 
@@ -39,8 +49,8 @@ constexpr std::uint32_t kMask = 0xFF00FF;
 
 // Allegro's 32-bit translucency blender: pixel x over pixel y at the blender's alpha a.
 // Red and blue are worked in one word, green in another, with the weight a + 1 (0 stays
-// 0) over 256; a channel's remainder may carry into its neighbour before the masks,
-// exactly as there. Only the low 32 bits of the products reach the masked result, so
+// 0) over 256; a channel's remainder may carry into its neighbour before the masks, as
+// in Allegro's own. Only the low 32 bits of the products reach the masked result, so
 // unsigned 32-bit arithmetic gives the same pixel for every a.
 inline std::uint32_t weight_of(int alpha)
 {
@@ -64,11 +74,11 @@ struct Layer {
     std::uint32_t n;   // blender weight
 };
 
+// Inlined whole into each build of the row loops.
+#define ROW_LOOP inline __attribute__((always_inline))
+
 // Work's row y from x0 up to x1, every pixel inside both layers: black, A over it, B over
 // that. ConstA / ConstB mark layers of one colour.
-// The row loops are written once and built twice, for plain x86-64 and for AVX2 where
-// the processor has it (eight pixels a step); both give the same pixels.
-#define ROW_LOOP inline __attribute__((always_inline))
 
 template <bool ConstA, bool ConstB>
 ROW_LOOP void compose_both(std::uint32_t *__restrict out, const std::uint32_t *__restrict a,
@@ -147,18 +157,21 @@ ROW_LOOP void compose_row(std::uint32_t *out, const Layer &la, const Layer &lb, 
     std::fill(out + std::max(ea, eb), out + x1, 0u);
 }
 
-void compose_row_x86_64(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0,
-                        int x1)
+void compose_row_plain(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0,
+                       int x1)
 {
     compose_row(out, la, lb, y, x0, x1);
 }
 
+#ifdef VEMO_AVX2_ROWS
 __attribute__((target("avx2"))) void compose_row_avx2(std::uint32_t *out, const Layer &la,
                                                       const Layer &lb, int y, int x0, int x1)
 {
     compose_row(out, la, lb, y, x0, x1);
 }
-
+#else
+constexpr auto compose_row_avx2 = compose_row_plain;
+#endif
 
 // Whether the one-pass form gives exactly what Allegro's calls give: every bitmap 32-bit
 // in memory with its rows at hand, clipping on where Allegro would clip, and no two of
@@ -183,7 +196,7 @@ void one_pass(BITMAP *work, BITMAP *dest, const Layer &la, const Layer &lb, int 
     const int cx0 = work->cl, cx1 = work->cr, cy0 = work->ct, cy1 = work->cb;
     const int y0 = sx0 < sx1 ? std::min(sy0, cy0) : cy0;
     const int y1 = sx0 < sx1 ? std::max(sy1, cy1) : cy1;
-    const auto compose = wide_rows ? compose_row_avx2 : compose_row_x86_64;
+    const auto compose = wide_rows ? compose_row_avx2 : compose_row_plain;
     for (int y = y0; y < y1; y++) {
         std::uint32_t *row = row32(work, y);
         if (y >= sy0 && y < sy1 && sx0 < sx1)
