@@ -45,6 +45,10 @@ struct Column {
 };
 // Kept between calls so that a call allocates nothing.
 std::vector<Column> showing;
+// The capture's rows lie one pitch apart (so a pixel's row is found by arithmetic);
+// otherwise the frame is composed with blits.
+std::ptrdiff_t capture_pitch = 0;
+bool capture_in_one_piece = false;
 
 void end_run()
 {
@@ -88,6 +92,13 @@ bool start_run(BITMAP *imgA, int colA, BITMAP *imgB, int w, int h, int step)
         fill_area(diswormdest4, 0, 0, w, h, colA);
     fill_area(diswormdest4, ax, 0, cw, h, 0);
     fill_area(diswormdest4, 0, ay, ax, h, 0);
+    capture_in_one_piece = plain_32bit(diswormdest4);
+    if (capture_in_one_piece) {
+        const std::uint32_t *top = row32(diswormdest4, 0);
+        capture_pitch = h > 1 ? row32(diswormdest4, 1) - top : 0;
+        for (int y = 0; y < h && capture_in_one_piece; y++)
+            capture_in_one_piece = row32(diswormdest4, y) == top + y * capture_pitch;
+    }
 
     // A column starts at h / 240 pixels a call or faster, and never slower than one: below
     // 240 rows a column that drew 0 would stay put and never take the common speed.
@@ -122,9 +133,8 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
     // The frame's blit to dest, cut to dest's clipping rectangle.
     const int sx0 = std::max(0, dest->cl), sx1 = std::min(w, dest->cr);
     const int sy0 = std::max(0, dest->ct), sy1 = std::min(h, dest->cb);
-    // The capture's rows lie one pitch apart: it was made here in one piece.
     const std::uint32_t *cap = row32(diswormdest4, 0);
-    const std::ptrdiff_t pitch = h > 1 ? row32(diswormdest4, 1) - cap : 0;
+    const std::ptrdiff_t pitch = capture_pitch;
     const auto rows = static_cast<unsigned>(h);
     for (int y = 0; y < h; y++) {
         std::uint32_t *out = row32(frame, y);
@@ -172,7 +182,7 @@ int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB
     // Sizes the dissolve cannot run with: the speeds divide by h / 20, columns must
     // advance, the column that ends the run (x = step) must exist, and the tables hold
     // columns up to x = w only below 10000. There is no run then, so it is over at once;
-    // so it is without a dest to show the frames on.
+    // nor is there one without a dest to show it on.
     if (h < 20 || step < 1 || step > w || w >= kColumns || !dest) {
         if (diswormflag)
             end_run();
@@ -200,7 +210,7 @@ int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB
 
     // Row by row needs every bitmap's rows at hand, dest clipping, and a B that is not
     // part of dest (rows of dest already written would be read back as B).
-    if (bitmap_color_depth(diswormdest3) == 32 && plain_32bit(dest) && dest->clip &&
+    if (capture_in_one_piece && plain_32bit(diswormdest3) && plain_32bit(dest) && dest->clip &&
         (!imgB || (plain_32bit(imgB) && !is_same_bitmap(imgB, dest))))
         compose_rows(dest, imgB, colB, w, h, step == 1);
     else
