@@ -34,7 +34,7 @@ BITMAP *noise(std::mt19937 &rng, int w, int h, double holes)
 
 BITMAP *copy_of(BITMAP *bmp)
 {
-    BITMAP *copy = create_bitmap(bmp->w, bmp->h);
+    BITMAP *copy = create_bitmap_ex(bitmap_color_depth(bmp), bmp->w, bmp->h);
     blit(bmp, copy, 0, 0, 0, 0, bmp->w, bmp->h);
     return copy;
 }
@@ -42,16 +42,15 @@ BITMAP *copy_of(BITMAP *bmp)
 // "" when both bitmaps hold the same pixels, else the first that differs.
 std::string difference(BITMAP *mine, BITMAP *theirs)
 {
+    const auto bytes = static_cast<std::size_t>(mine->w) * ((bitmap_color_depth(mine) + 7) / 8);
     for (int y = 0; y < mine->h; y++) {
-        const auto *m = reinterpret_cast<const std::uint32_t *>(mine->line[y]);
-        const auto *t = reinterpret_cast<const std::uint32_t *>(theirs->line[y]);
-        if (std::memcmp(m, t, mine->w * 4u) == 0)
+        if (std::memcmp(mine->line[y], theirs->line[y], bytes) == 0)
             continue;
         for (int x = 0; x < mine->w; x++)
-            if (m[x] != t[x]) {
+            if (getpixel(mine, x, y) != getpixel(theirs, x, y)) {
                 std::ostringstream out;
-                out << "(" << x << ", " << y << "): 0x" << std::hex << m[x] << ", reference 0x"
-                    << t[x];
+                out << "(" << x << ", " << y << "): 0x" << std::hex << getpixel(mine, x, y)
+                    << ", reference 0x" << getpixel(theirs, x, y);
                 return out.str();
             }
     }
@@ -223,12 +222,19 @@ struct WormCase {
     int calls;          // at most this many calls (runs may end and start again)
     bool new_b;         // a new picture B now and then during the run
     unsigned seeds = 4;
+    int depth = 32;     // of dest: other depths are drawn with Allegro's blits
 };
 
 void compare_worm(const WormCase &c, unsigned seed)
 {
     std::mt19937 rng(seed);
     BITMAP *dest = noise(rng, c.w + pick(rng, -c.w / 2, 6), c.h + pick(rng, -c.h / 2, 6), 0.0);
+    if (c.depth != 32) {
+        BITMAP *other = create_bitmap_ex(c.depth, dest->w, dest->h);
+        blit(dest, other, 0, 0, 0, 0, dest->w, dest->h);
+        destroy_bitmap(dest);
+        dest = other;
+    }
     if (pick(rng, 0, 2) == 0)
         set_clip_rect(dest, pick(rng, 0, dest->w / 3), pick(rng, 0, dest->h / 3),
                       pick(rng, dest->w / 2, dest->w), pick(rng, dest->h / 2, dest->h));
@@ -289,6 +295,7 @@ TEST(TransitionsDifferential, ColumnDissolveMatchesTheStripBlits)
         {"rising columns", 19, 90, -7, 2, 80, true},
         {"a fall past the area in one call", 50, 64, 100000, 7, 60, true},
         {"slow fall", 12, 481, 1, 1, 1200, false},
+        {"a 16-bit dest", 45, 60, 5, 2, 100, true, 2, 16},
     };
     for (const WormCase &c : cases) {
         for (unsigned seed = 1; seed <= c.seeds; seed++) {
