@@ -1,18 +1,21 @@
 // The tour: the toolkit's routines one scene at a time, on the demo's display set-up.
 // Each frame is drawn into `buf`, ended by doppiobuffering (FPS overlay on) into `gl`
-// and shown by renderGL, 60 frames a second by Allegro's timer. The scenes: a fade from
-// black and back (dissolvenza); the random-block and falling-column dissolves, from the
-// background to a wallpaper of player sprites and from that to the demo's level, each
-// run to its end and then back (dissolvcas, dissolvworm); the player sprite turning and
-// breathing (sprite); the row-widening scroller turning slowly (livscroll). The
-// project's tune plays throughout through the four music routines, restarted when it
-// ends; without a sound device the tour runs silently.
-// Space or Enter goes to the next scene (after the last comes the first), Esc quits.
+// and shown by renderGL, 60 frames a second by Allegro's timer. The scenes: a sunny
+// landscape cross-faded into a striped wallpaper of player sprites and back
+// (dissolvenza); the random-block and falling-column dissolves, from the background to
+// a wallpaper of player sprites and from that to the demo's level, each run to its end
+// and then back (dissolvcas, dissolvworm); the player sprite turning and breathing
+// (sprite); a checkered floor running to the horizon, sliding sideways and rocking
+// (livscroll). The project's tune plays throughout through the four music routines,
+// restarted when it ends; without a sound device the tour runs silently.
+// Space or Enter goes to the next scene (after the last comes the first); Esc, the
+// window's close button, Ctrl+C or SIGTERM ends it.
 // State: the pictures, the scene and its frame count, each dissolve's direction, the
 // music record and the keys as they were at the previous frame.
 #include "tour.h"
 
 #include "demo.h"
+#include "frame_clock.h"
 #include "pictures.h"
 #include "toolkit.h"
 
@@ -34,6 +37,10 @@ BITMAP *bit = nullptr;       // the player sprite, "vemo2c.bmp"
 BITMAP *bit3 = nullptr;      // the obstacle picture, "vemo2a.bmp"
 BITMAP *livello = nullptr;   // the demo's level: the obstacles over the background
 BITMAP *carta = nullptr;     // a wallpaper of player sprites
+BITMAP *paesaggio = nullptr; // the fade's two pictures: a sunny landscape
+BITMAP *strisce = nullptr;   // and a striped wallpaper of large player sprites
+BITMAP *pavimento = nullptr; // the scroller's checkered floor
+BITMAP *cielo = nullptr;     // and the sky it is shown against
 BITMAP *work = nullptr;      // the transitions' work bitmap
 PALETTE colori = {};
 
@@ -48,7 +55,6 @@ struct Dissolve {
 Dissolve blocks, columns;
 MP3_FILE_REC *music = nullptr;
 char before[KEY_MAX] = {};   // each key at the previous frame
-volatile int ticks = 0;      // timer ticks, kRate a second
 }
 
 using namespace tour;
@@ -95,18 +101,22 @@ void keep_music_playing()
 }
 
 // ---- Scenes ----------------------------------------------------------------------------
-// Fade in from black over 64 frames, stay, fade out, stay black a moment, again.
+// The landscape, then two seconds of cross-fade into the stripes, a moment on those,
+// and back the same way.
 void fade_scene()
 {
-    const int p = t % 220;
+    constexpr int kStay = 60, kFade = 120, kPeriod = 2 * (kStay + kFade);
+    const int p = t % kPeriod;
     int level = 0;
-    if (p < 64)
-        level = p * 4;
-    else if (p < 130)
+    if (p < kStay)
+        level = 0;
+    else if (p < kStay + kFade)
+        level = (p - kStay) * 255 / kFade;
+    else if (p < 2 * kStay + kFade)
         level = 255;
-    else if (p < 194)
-        level = 255 - (p - 130) * 4;
-    dissolvenza(work, buf, nullptr, makecol(0, 0, 0), fondale, 0, kW, kH, level);
+    else
+        level = 255 - (p - 2 * kStay - kFade) * 255 / kFade;
+    dissolvenza(work, buf, paesaggio, 0, strisce, 0, kW, kH, level);
 }
 
 // A dissolve runs to its reported end, stays a moment, then runs back the other way.
@@ -154,11 +164,13 @@ void sprite_scene()
            219 + static_cast<int>(170 * std::sin(around)), -t * 4, 0, 0);
 }
 
-// The level scrolling upward through the widening rows, the whole strip turning once
-// in about 17 seconds.
+// The floor slides sideways one picture pixel every fourth frame, which the widening
+// turns into a slow drift at the horizon and a rush in front, and rocks gently from
+// side to side, once in about seven seconds.
 void scroller_scene()
 {
-    livscroll(livello, buf, kW, kH, 2, -2, 160, 0, t / 4);
+    const int angle = static_cast<int>(std::lround(kFloorTurn * std::sin(t / 70.0)));
+    draw_floor(buf, cielo, pavimento, t % 4 == 0, angle);
 }
 
 struct Scene {
@@ -167,11 +179,11 @@ struct Scene {
 };
 
 const Scene kScenes[] = {
-    {"dissolvenza: a fade from black into the background and out", fade_scene},
-    {"dissolvcas: random blocks, background to wallpaper and back", blocks_scene},
-    {"dissolvworm: falling columns, wallpaper to level and back", columns_scene},
-    {"sprite: the player turned and zoomed", sprite_scene},
-    {"livscroll: the row-widening scroller, turning", scroller_scene},
+    {"dissolvenza: one picture fades into another, both seen midway", fade_scene},
+    {"dissolvcas: the next picture comes in block by random block", blocks_scene},
+    {"dissolvworm: the picture drips, then falls away in columns", columns_scene},
+    {"sprite: any sprite drawn turned and zoomed", sprite_scene},
+    {"livscroll: rows widen toward the bottom: a flat picture becomes a floor", scroller_scene},
 };
 constexpr int kScenes_n = sizeof kScenes / sizeof kScenes[0];
 
@@ -183,11 +195,6 @@ void caption()
     textout_ex(buf, font, text, 10, kH - 26, makecol(255, 255, 255), -1);
     textout_ex(buf, font, "Space or Enter: next scene    Esc: quit", 10, kH - 12,
                makecol(160, 160, 160), -1);
-}
-
-void tick()
-{
-    ticks = ticks + 1;
 }
 
 // Allegro's key array is read once per frame, so a press is a key down now that was up
@@ -202,9 +209,12 @@ bool pressed(int k)
 
 int start()
 {
-    if (const int status = start_display("vemo2tour"))
+    if (const int status = vemo_start("vemo2tour"))
         return status;
-    install_int_ex(tick, BPS_TO_TIMER(kRate));
+    if (frame_clock::start(kRate) != 0) {
+        std::fprintf(stderr, "vemo2tour: Allegro's timer has no room for the frame clock\n");
+        return 1;
+    }
     work = create_bitmap(kW, kH);
     if (!work) {
         std::fprintf(stderr, "vemo2tour: out of memory for the transitions' work bitmap\n");
@@ -213,14 +223,18 @@ int start()
     clear(work);
 
     // Loaded after the display opens, so the pictures have its pixel layout.
-    fondale = load_picture("vemo2tour", "vemo2b.bmp", colori);
-    bit = fondale ? load_picture("vemo2tour", "vemo2c.bmp", colori) : nullptr;
-    bit3 = bit ? load_picture("vemo2tour", "vemo2a.bmp", colori) : nullptr;
+    fondale = vemo_load_picture("vemo2tour", "vemo2b.bmp", colori);
+    bit = fondale ? vemo_load_picture("vemo2tour", "vemo2c.bmp", colori) : nullptr;
+    bit3 = bit ? vemo_load_picture("vemo2tour", "vemo2a.bmp", colori) : nullptr;
     if (!bit3)
         return 1;
     livello = level_picture(fondale, bit3);
     carta = wallpaper(bit, kW, kH);
-    if (!livello || !carta) {
+    paesaggio = landscape(kW, kH);
+    strisce = striped_wallpaper(bit, kW, kH);
+    pavimento = checkered_floor();
+    cielo = floor_sky(kW, kH);
+    if (!livello || !carta || !paesaggio || !strisce || !pavimento || !cielo) {
         std::fprintf(stderr, "vemo2tour: out of memory for the tour's pictures\n");
         return 1;
     }
@@ -235,15 +249,12 @@ int tour_run()
     const int status = start();
     if (status != 0)
         return status;
-    int shown = ticks;
-    while (!key[KEY_ESC]) {
+    while (!key[KEY_ESC] && !vemo_quitting()) {
         kScenes[scene].draw();
         caption();
         // The timer keeps the pace (AllegroGL has no retrace wait), so the frame ends
         // with the overlay and no waits of its own.
-        while (ticks == shown)
-            rest(1);
-        shown = ticks;
+        frame_clock::wait();
         doppiobuffering(kTarget, buf, gl, 1, 0, 2);
         renderGL(kW, kH, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, gl);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -260,6 +271,5 @@ int tour_run()
     }
     close_mp3_file(music);
     music = nullptr;
-    allegro_exit();
-    return 0;
+    return vemo_end();
 }

@@ -27,6 +27,24 @@ void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, in
             int zy);
 }
 
+namespace reference_scroller {
+constexpr int kRows = 10000;
+extern int array;
+extern int schermox, schermoy;
+extern BITMAP *bmp2, *bmp3;
+extern float b;
+extern float inc[kRows];
+extern int scorrimentox[kRows], scorrimentoy[kRows];
+extern int immy1;
+extern int a;
+// The scroller as written first: every row stretched in full, the strip tiled with
+// draw_sprite and copied into its right half.
+void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py,
+               int angle);
+// Back to the state before the first call, its bitmaps released.
+void reset();
+}
+
 namespace reference_fade {
 extern int dissflag;
 // The fade as written first: show work, clear it, then A and B through Allegro's
