@@ -98,7 +98,7 @@ void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *img
 // Random-block dissolve: one block x block square of B per call; returns 1 on the call
 // that ends the run, 0 before. A null work or dest, a size or block that is not positive,
 // or an area whose picture cannot be allocated draws nothing, drops any run under way
-// and returns 1.
+// and returns 1. A call with another w or h than its run's starts a new run with them.
 int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
                int w, int h, int block);
 // Falling-column dissolve: A falls away in step-wide columns to reveal B; returns 1 on
