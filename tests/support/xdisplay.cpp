@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,29 @@ void pause_ms(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
+// In a child just forked: it goes when the test process goes, however that ends, so a
+// test that dies leaves no program or X server behind (one holding ctest's output pipe
+// would keep ctest waiting).
+void end_with_parent()
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
+// A window may go away between two requests about it (the program under test quits or
+// crashes); Xlib's default answer to the error is to end the test process. While one of
+// these lives, errors on the test's own connection only make the request fail.
+class XErrorsIgnored {
+public:
+    XErrorsIgnored() : before_(XSetErrorHandler(ignore)) {}
+    ~XErrorsIgnored() { XSetErrorHandler(before_); }
+    XErrorsIgnored(const XErrorsIgnored &) = delete;
+    XErrorsIgnored &operator=(const XErrorsIgnored &) = delete;
+
+private:
+    static int ignore(Display *, XErrorEvent *) { return 0; }
+    int (*before_)(Display *, XErrorEvent *);
+};
 
 std::string run_capture(const std::string &cmd)
 {
@@ -56,6 +80,7 @@ Program start_program(const std::string &binary, const std::string &dir,
     p.stderr_path = temp_dir() + "/stderr.txt";
     p.pid = fork();
     if (p.pid == 0) {
+        end_with_parent();
         for (const std::string &change : env_changes) {
             const auto eq = change.find('=');
             if (eq == std::string::npos)
@@ -125,6 +150,7 @@ bool press_close_button(unsigned long window)
     Display *dpy = XOpenDisplay(nullptr);
     if (!dpy)
         return false;
+    const XErrorsIgnored quiet;
     XEvent e = {};
     e.xclient.type = ClientMessage;
     e.xclient.window = window;
@@ -149,6 +175,7 @@ Shot screenshot(unsigned long window)
     Display *dpy = XOpenDisplay(nullptr);
     if (!dpy)
         return s;
+    const XErrorsIgnored quiet;
     XWindowAttributes attr;
     if (XGetWindowAttributes(dpy, window, &attr)) {
         if (XImage *img = XGetImage(dpy, window, 0, 0, attr.width, attr.height, AllPlanes,
@@ -205,6 +232,7 @@ XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &
         return server;
     server.pid = fork();
     if (server.pid == 0) {
+        end_with_parent();
         close(fds[0]);
         // -noreset: the probe below connects and leaves; without it the server resets
         // when its last client goes, and refuses a program that connects meanwhile.
@@ -216,7 +244,7 @@ XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &
         for (std::string &a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (!std::freopen(log.c_str(), "w", stderr))
+        if (!std::freopen(log.c_str(), "w", stderr) || !std::freopen("/dev/null", "w", stdout))
             _exit(127);
         execvp("Xvfb", argv.data());
         _exit(127);
