@@ -231,6 +231,9 @@ const Call kCalls[] = {
     // Presentation without a display, and before the demo's bitmaps exist.
     {"renderGL_without_a_display",
      [] { Bitmap s = plain(40, 30, kInk); renderGL(40, 30, 0, 0, 0, 0, 0, 0, s.get()); return 0; }, 0},
+    {"doublebuffering_before_the_bitmaps_exist", [] { doublebuffering(); return 0; }, 0},
+    {"renderGL_of_no_size_on_the_display",
+     [] { open_display(); Bitmap s = plain(40, 30, kInk); renderGL(0, -4, 0, 0, 0, 0, 0, 0, s.get()); return 0; }, 0},
     {"renderGL_null_picture_on_the_display",
      [] { open_display(); renderGL(640, 480, 0, 0, 0, 0, 0, 0, nullptr); return 0; }, 0},
 };
@@ -238,13 +241,9 @@ const Call kCalls[] = {
 // Calls that still crash or run for minutes in the routines as they stand: kept here,
 // disabled, until their routines are mended; then they move up into the table above.
 const Call kStillFailing[] = {
-    // An area whose colour stand-in cannot be made is allocated anyway and written past.
+    // The area's size check multiplies w x h x 4 in 64 bits, which itself overflows at
+    // INT_MAX x INT_MAX; the bitmap is then made far too small and written past.
     {"dissolvcas_area_past_the_int_range", [] { return cas_run(true, true, INT_MAX, INT_MAX, 4); }, 1},
-    // The demo's frame before vemo_start has made buf and gl.
-    {"doublebuffering_before_the_bitmaps_exist", [] { doublebuffering(); return 0; }, 0},
-    // A staging bitmap of no size: the texture's levels are read past its end.
-    {"renderGL_of_no_size_on_the_display",
-     [] { open_display(); Bitmap s = plain(40, 30, kInk); renderGL(0, -4, 0, 0, 0, 0, 0, 0, s.get()); return 0; }, 0},
     // The staging bitmap is asked for at INT_MAX x INT_MAX and the stretch never ends.
     {"renderGL_past_the_int_range_on_the_display",
      [] { open_display(); Bitmap s = plain(40, 30, kInk); renderGL(INT_MAX, INT_MAX, 0, 0, 0, 0, 0, 0, s.get()); return 0; }, 0},
