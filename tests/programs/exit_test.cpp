@@ -103,7 +103,15 @@ TEST_P(ProgramExit, EndsByItselfWithTheWaysStatus)
         }
     } else {
         const std::vector<unsigned long> windows = find_windows(subject.window, kCopies, 60);
-        ASSERT_EQ(windows.size(), static_cast<size_t>(kCopies)) << copies[0].stderr_text();
+        if (windows.size() != static_cast<size_t>(kCopies)) {
+            for (int i = 0; i < kCopies; i++) {
+                const int status = wait_exit(copies[i], 0.1);
+                ADD_FAILURE() << "copy " << i << (status < 0 ? " still starting" : " ended with ")
+                              << (status < 0 ? "" : std::to_string(status)) << ", said:\n"
+                              << copies[i].stderr_text();
+            }
+            FAIL() << windows.size() << " of " << kCopies << " windows showed";
+        }
         pause_ms(100 + jitter(rng));
         switch (ending.way) {
         case Way::CloseButton:

@@ -107,8 +107,9 @@ unsigned long find_window(const std::string &name, double seconds)
 std::vector<unsigned long> find_windows(const std::string &name, size_t count, double seconds)
 {
     std::vector<unsigned long> found;
-    const int tries = static_cast<int>(seconds * 10);
-    for (int i = 0; i < tries && found.size() < count; i++) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    for (int i = 0; found.size() < count && std::chrono::steady_clock::now() < deadline; i++) {
         if (i > 0)
             pause_ms(100);
         std::istringstream out(
