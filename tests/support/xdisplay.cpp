@@ -104,7 +104,8 @@ unsigned long find_window(const std::string &name, double seconds)
     return 0;
 }
 
-std::vector<unsigned long> find_windows(const std::string &name, size_t count, double seconds)
+std::vector<unsigned long> find_windows(const std::string &name, int width, size_t count,
+                                        double seconds)
 {
     std::vector<unsigned long> found;
     const auto deadline = std::chrono::steady_clock::now() +
@@ -115,8 +116,21 @@ std::vector<unsigned long> find_windows(const std::string &name, size_t count, d
         std::istringstream out(
             run_capture("xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null"));
         found.clear();
-        for (unsigned long id; out >> id;)
-            found.push_back(id);
+        Display *dpy = XOpenDisplay(nullptr);
+        if (!dpy)
+            break;
+        // A window may go between the search and the question: ask without Xlib's
+        // default error handler, which would end the test.
+        XErrorHandler before = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+        for (unsigned long id; out >> id;) {
+            XWindowAttributes attr;
+            if (XGetWindowAttributes(dpy, id, &attr) && attr.width == width &&
+                attr.map_state == IsViewable)
+                found.push_back(id);
+        }
+        XSync(dpy, False);
+        XSetErrorHandler(before);
+        XCloseDisplay(dpy);
     }
     return found;
 }
