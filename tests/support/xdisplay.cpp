@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -242,8 +243,17 @@ XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &
     const std::string display = ":" + std::to_string(std::atoi(number));
     for (int i = 0; i < 150; i++) {
         if (Display *dpy = XOpenDisplay(display.c_str())) {
+            // On a machine shared with other users' servers, a display number can be
+            // answered by a server that is not this one (its socket was there first, its
+            // lock file gone); the programs under test would then run on that one.
+            struct ucred peer = {};
+            socklen_t size = sizeof peer;
+            const bool ours = getsockopt(ConnectionNumber(dpy), SOL_SOCKET, SO_PEERCRED, &peer,
+                                         &size) == 0 &&
+                              peer.pid == server.pid;
             XCloseDisplay(dpy);
-            server.display = display;
+            if (ours)
+                server.display = display;
             break;
         }
         pause_ms(20);
