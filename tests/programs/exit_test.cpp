@@ -115,9 +115,7 @@ TEST_P(ProgramExit, EndsByItselfWithTheWaysStatus)
             }
             FAIL() << windows.size() << " of " << kCopies << " windows showed";
         }
-        // A window shows a moment before AllegroGL hands it to Allegro's event loop; a
-        // close request in that moment is not heard. Give the copies that moment.
-        pause_ms(400 + jitter(rng));
+        pause_ms(100 + jitter(rng));
         switch (ending.way) {
         case Way::CloseButton:
         case Way::ForceQuit:
