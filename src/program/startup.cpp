@@ -34,7 +34,7 @@ std::size_t x_gone_length = std::strlen(x_gone_message);
 using namespace program;
 
 namespace {
-// The signals that ask the program to end, and their exit statuses.
+// The signals that ask the program to end (vemo_end turns them into exit statuses).
 constexpr int kQuitSignals[] = {SIGINT, SIGTERM};
 // The signals of a crash or a core-dumping quit: after allegro_init they get back the
 // handlers they had before it (the default, or the sanitizer's), so that a crash ends the

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +35,17 @@ std::string run_capture(const std::string &cmd)
 }
 }
 
+namespace {
+// Xlib's default error handler ends the process, and with it the test and its clean-up;
+// where a window may already be gone, errors are noted instead.
+bool x_error = false;
+int ignore_error(Display *, XErrorEvent *)
+{
+    x_error = true;
+    return 0;
+}
+}
+
 std::string Program::stderr_text() const
 {
     std::ifstream in(stderr_path);
@@ -57,6 +69,7 @@ Program start_program(const std::string &binary, const std::string &dir,
     p.stderr_path = temp_dir() + "/stderr.txt";
     p.pid = fork();
     if (p.pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);   // as the server above
         for (const std::string &change : env_changes) {
             const auto eq = change.find('=');
             if (eq == std::string::npos)
@@ -108,12 +121,17 @@ unsigned long find_window(const std::string &name, double seconds)
 std::vector<unsigned long> find_windows(const std::string &name, int width, size_t count,
                                         double seconds)
 {
-    std::vector<unsigned long> found;
+    // The same `count` windows twice running, 100 ms apart: a program's other window
+    // can show for a moment while its display opens.
+    std::vector<unsigned long> found, before;
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    for (int i = 0; found.size() < count && std::chrono::steady_clock::now() < deadline; i++) {
+    for (int i = 0; !(found.size() == count && found == before) &&
+                    std::chrono::steady_clock::now() < deadline;
+         i++) {
         if (i > 0)
             pause_ms(100);
+        before = found;
         std::istringstream out(
             run_capture("xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null"));
         found.clear();
@@ -122,7 +140,7 @@ std::vector<unsigned long> find_windows(const std::string &name, int width, size
             break;
         // A window may go between the search and the question: ask without Xlib's
         // default error handler, which would end the test.
-        XErrorHandler before = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+        XErrorHandler handler = XSetErrorHandler(ignore_error);
         for (unsigned long id; out >> id;) {
             XWindowAttributes attr;
             if (XGetWindowAttributes(dpy, id, &attr) && attr.width == width &&
@@ -130,7 +148,7 @@ std::vector<unsigned long> find_windows(const std::string &name, int width, size
                 found.push_back(id);
         }
         XSync(dpy, False);
-        XSetErrorHandler(before);
+        XSetErrorHandler(handler);
         XCloseDisplay(dpy);
     }
     return found;
@@ -141,6 +159,9 @@ bool press_close_button(unsigned long window)
     Display *dpy = XOpenDisplay(nullptr);
     if (!dpy)
         return false;
+    // A window that is already gone is an answer for the test, not the end of it.
+    XErrorHandler handler = XSetErrorHandler(ignore_error);
+    x_error = false;
     XEvent e = {};
     e.xclient.type = ClientMessage;
     e.xclient.window = window;
@@ -150,8 +171,9 @@ bool press_close_button(unsigned long window)
     e.xclient.data.l[1] = CurrentTime;
     const bool sent = XSendEvent(dpy, window, False, NoEventMask, &e) != 0;
     XSync(dpy, False);
+    XSetErrorHandler(handler);
     XCloseDisplay(dpy);
-    return sent;
+    return sent && !x_error;
 }
 
 bool xdotool(const std::string &args)
@@ -221,6 +243,9 @@ XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &
         return server;
     server.pid = fork();
     if (server.pid == 0) {
+        // Should the test die without its clean-up, the server ends with it (a server left
+        // running would hold ctest's output open and stall the whole run).
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
         std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]),
                                          "-nolisten", "tcp", "-screen", "0", "800x600x24"};
@@ -264,6 +289,9 @@ XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &
 
 XServer start_xvfb(const std::vector<std::string> &extra_args)
 {
+    // A test talks to its own server, which it may end under its programs: a write to a
+    // dropped connection must come back as Xlib's error, not end the test by SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
     // Now and then a server picks its display and then never answers on it; another try
     // with a fresh server does. What the last one said is kept for the test's message.
     const std::string log = temp_dir() + "/xvfb.log";
