@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,12 +109,22 @@ bool xdotool(const std::string &args)
     return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// A window that is gone by the time it is read gives an empty shot, not Xlib's default
+// answer to an X error, which ends the whole test program.
+namespace {
+int ignore_x_error(Display *, XErrorEvent *)
+{
+    return 0;
+}
+}
+
 Shot screenshot(unsigned long window)
 {
     Shot s;
     Display *dpy = XOpenDisplay(nullptr);
     if (!dpy)
         return s;
+    const XErrorHandler before = XSetErrorHandler(ignore_x_error);
     XWindowAttributes attr;
     if (XGetWindowAttributes(dpy, window, &attr)) {
         if (XImage *img = XGetImage(dpy, window, 0, 0, attr.width, attr.height, AllPlanes,
@@ -129,6 +140,7 @@ Shot screenshot(unsigned long window)
         }
     }
     XCloseDisplay(dpy);
+    XSetErrorHandler(before);
     return s;
 }
 
@@ -171,8 +183,12 @@ XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &
     server.pid = fork();
     if (server.pid == 0) {
         close(fds[0]);
+        // -noreset: by default the server starts afresh whenever its last client leaves,
+        // which drops a client that connects meanwhile (the program under test, right
+        // after the probe below has left).
         std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]),
-                                         "-nolisten", "tcp", "-screen", "0", "800x600x24"};
+                                         "-nolisten", "tcp", "-noreset",
+                                         "-screen", "0", "800x600x24"};
         args.insert(args.end(), extra_args.begin(), extra_args.end());
         std::vector<char *> argv;
         for (std::string &a : args)
@@ -180,6 +196,12 @@ XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &
         argv.push_back(nullptr);
         if (!std::freopen(log.c_str(), "w", stderr))
             _exit(127);
+        // The server ends with the test program however that ends, and holds none of its
+        // output: a server left behind holding ctest's output pipe would keep ctest
+        // waiting for good.
+        if (!std::freopen("/dev/null", "w", stdout))
+            _exit(127);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         execvp("Xvfb", argv.data());
         _exit(127);
     }
