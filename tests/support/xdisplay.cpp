@@ -3,7 +3,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,8 +183,8 @@ XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &
     if (server.pid == 0) {
         close(fds[0]);
         // -noreset: by default the server starts afresh whenever its last client leaves,
-        // which drops a client that connects meanwhile (the program under test, right
-        // after the probe below has left).
+        // as the probe below does, and a client connecting during that reset (the
+        // program under test) can be dropped.
         std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]),
                                          "-nolisten", "tcp", "-noreset",
                                          "-screen", "0", "800x600x24"};
@@ -196,12 +195,10 @@ XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &
         argv.push_back(nullptr);
         if (!std::freopen(log.c_str(), "w", stderr))
             _exit(127);
-        // The server ends with the test program however that ends, and holds none of its
-        // output: a server left behind holding ctest's output pipe would keep ctest
-        // waiting for good.
+        // The server holds none of the test's output: one left behind by a test program
+        // that died would otherwise keep ctest waiting for good on its output pipe.
         if (!std::freopen("/dev/null", "w", stdout))
             _exit(127);
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
         execvp("Xvfb", argv.data());
         _exit(127);
     }
