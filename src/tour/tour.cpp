@@ -8,12 +8,14 @@
 // (sprite); a checkered floor running to the horizon, sliding sideways and rocking
 // (livscroll). The project's tune plays throughout through the four music routines,
 // restarted when it ends; without a sound device the tour runs silently.
-// Space or Enter goes to the next scene (after the last comes the first), Esc quits.
+// Space or Enter goes to the next scene (after the last comes the first); Esc, the
+// window's close button, Ctrl+C or SIGTERM ends it.
 // State: the pictures, the scene and its frame count, each dissolve's direction, the
 // music record and the keys as they were at the previous frame.
 #include "tour.h"
 
 #include "demo.h"
+#include "frame_clock.h"
 #include "pictures.h"
 #include "toolkit.h"
 
@@ -53,7 +55,6 @@ struct Dissolve {
 Dissolve blocks, columns;
 MP3_FILE_REC *music = nullptr;
 char before[KEY_MAX] = {};   // each key at the previous frame
-volatile int ticks = 0;      // timer ticks, kRate a second
 }
 
 using namespace tour;
@@ -196,11 +197,6 @@ void caption()
                makecol(160, 160, 160), -1);
 }
 
-void tick()
-{
-    ticks = ticks + 1;
-}
-
 // Allegro's key array is read once per frame, so a press is a key down now that was up
 // at the previous frame.
 bool pressed(int k)
@@ -213,9 +209,12 @@ bool pressed(int k)
 
 int start()
 {
-    if (const int status = start_display("vemo2tour"))
+    if (const int status = vemo_start("vemo2tour"))
         return status;
-    install_int_ex(tick, BPS_TO_TIMER(kRate));
+    if (frame_clock::start(kRate) != 0) {
+        std::fprintf(stderr, "vemo2tour: Allegro's timer has no room for the frame clock\n");
+        return 1;
+    }
     work = create_bitmap(kW, kH);
     if (!work) {
         std::fprintf(stderr, "vemo2tour: out of memory for the transitions' work bitmap\n");
@@ -224,9 +223,9 @@ int start()
     clear(work);
 
     // Loaded after the display opens, so the pictures have its pixel layout.
-    fondale = load_picture("vemo2tour", "vemo2b.bmp", colori);
-    bit = fondale ? load_picture("vemo2tour", "vemo2c.bmp", colori) : nullptr;
-    bit3 = bit ? load_picture("vemo2tour", "vemo2a.bmp", colori) : nullptr;
+    fondale = vemo_load_picture("vemo2tour", "vemo2b.bmp", colori);
+    bit = fondale ? vemo_load_picture("vemo2tour", "vemo2c.bmp", colori) : nullptr;
+    bit3 = bit ? vemo_load_picture("vemo2tour", "vemo2a.bmp", colori) : nullptr;
     if (!bit3)
         return 1;
     livello = level_picture(fondale, bit3);
@@ -250,15 +249,12 @@ int tour_run()
     const int status = start();
     if (status != 0)
         return status;
-    int shown = ticks;
-    while (!key[KEY_ESC]) {
+    while (!key[KEY_ESC] && !vemo_quitting()) {
         kScenes[scene].draw();
         caption();
         // The timer keeps the pace (AllegroGL has no retrace wait), so the frame ends
         // with the overlay and no waits of its own.
-        while (ticks == shown)
-            rest(1);
-        shown = ticks;
+        frame_clock::wait();
         doppiobuffering(kTarget, buf, gl, 1, 0, 2);
         renderGL(kW, kH, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, gl);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -275,6 +271,5 @@ int tour_run()
     }
     close_mp3_file(music);
     music = nullptr;
-    allegro_exit();
-    return 0;
+    return vemo_end();
 }

@@ -1,12 +1,15 @@
 // The demo: a player sprite walks over a background by the arrow keys and is stopped
 // pixel by pixel by the walls of an obstacle picture. Every frame is drawn into `buf`
-// and shown through the OpenGL presentation; Esc quits.
+// and shown through the OpenGL presentation, 60 frames a second by Allegro's timer, so the
+// player walks 60 pixels a second whatever the machine. Esc, the window's close button,
+// Ctrl+C or SIGTERM ends it.
 #include "demo.h"
 
-#include <cerrno>
+#include "frame_clock.h"
+
 #include <cstdio>
-#include <cstring>
-#include <unistd.h>
+#include <cstdlib>
+#include <string>
 
 namespace vemo2gl {
 BITMAP *fondale = nullptr;
@@ -22,6 +25,8 @@ int cont = 0;
 using namespace vemo2gl;
 
 namespace {
+constexpr int kRate = 60;   // frames a second
+
 // The quickest way to draw each loaded picture that leaves the same pixels as
 // draw_sprite. The demo never draws into its pictures, so the way chosen when a picture
 // is loaded holds for the whole run: a plain blit when it has no mask pixel (a background
@@ -105,69 +110,18 @@ void step(int dx, int dy)
 }
 }
 
-BITMAP *load_picture(const char *program, const char *name, RGB *pal)
-{
-    BITMAP *picture = load_bitmap(name, pal);
-    if (!picture) {
-        char cwd[4096];
-        if (!getcwd(cwd, sizeof cwd))
-            std::strcpy(cwd, ".");
-        const char *why = access(name, R_OK) == 0 ? "not a BMP picture Allegro can read"
-                                                  : std::strerror(errno);
-        std::fprintf(stderr,
-                     "%s: cannot load \"%s\" from %s: %s\n"
-                     "  run %s from the folder that holds vemo2a.bmp, vemo2b.bmp and "
-                     "vemo2c.bmp (build/data after a build)\n",
-                     program, name, cwd, why, program);
-    }
-    return picture;
-}
-
-int start_display(const char *program)
-{
-    if (allegro_init() != 0) {
-        std::fprintf(stderr,
-                     "%s: cannot start Allegro: %s\n"
-                     "  %s needs an X display: set DISPLAY, or run it under Xvfb\n",
-                     program, allegro_error[0] ? allegro_error : "no display could be reached",
-                     program);
-        return 1;
-    }
-    install_keyboard();
-    set_color_depth(32);
-    set_palette(colori);
-
-    buf = create_bitmap(640, 480);
-    gl = create_bitmap(640, 480);
-    if (!buf || !gl) {
-        std::fprintf(stderr, "%s: out of memory for the 640 x 480 frame buffers\n", program);
-        return 1;
-    }
-    clear(gl);
-    // The first presentation copies buf; it should show black, not uninitialised memory.
-    clear(buf);
-
-    gfxGL(640, 480, 1, 32);
-    if (!screen) {
-        std::fprintf(stderr, "%s: cannot open a 640 x 480 OpenGL display: %s\n", program,
-                     allegro_error[0] ? allegro_error : "no OpenGL display mode available");
-        return 1;
-    }
-    return 0;
-}
-
 int demo_start()
 {
-    if (const int status = start_display("vemo2gl"))
+    if (const int status = vemo_start("vemo2gl"))
         return status;
 
-    bit = load_picture("vemo2gl", "vemo2c.bmp", colori);
+    bit = vemo_load_picture("vemo2gl", "vemo2c.bmp", colori);
     if (!bit)
         return 1;
-    bit3 = load_picture("vemo2gl", "vemo2a.bmp", colori);
+    bit3 = vemo_load_picture("vemo2gl", "vemo2a.bmp", colori);
     if (!bit3)
         return 1;
-    fondale = load_picture("vemo2gl", "vemo2b.bmp", colori);
+    fondale = vemo_load_picture("vemo2gl", "vemo2b.bmp", colori);
     if (!fondale)
         return 1;
     prepare(prepared[0], fondale);
@@ -200,10 +154,16 @@ int demo_run()
     const int status = demo_start();
     if (status != 0)
         return status;
-    while (!key[KEY_ESC])
+    if (frame_clock::start(kRate) != 0) {
+        std::fprintf(stderr, "vemo2gl: Allegro's timer has no room for the frame clock\n");
+        vemo_end();
+        return 1;
+    }
+    while (!key[KEY_ESC] && !vemo_quitting()) {
+        frame_clock::wait();
         demo_frame();
+    }
     for (Prepared &p : prepared)
         release(p);
-    allegro_exit();
-    return 0;
+    return vemo_end();
 }

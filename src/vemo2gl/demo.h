@@ -16,21 +16,15 @@ extern int tolleranza;    // how far a rejected step is taken back
 extern int cont;          // last collision result
 }
 
-// The start-up the demo and the tour share: Allegro, the keyboard, 32-bit colour, the
-// cleared 640 x 480 bitmaps `buf` and `gl`, then the OpenGL display. `program` names the
-// program in messages. Returns 0, or tells the user why on stderr and returns the exit
-// status.
-int start_display(const char *program);
-// load_bitmap(name, pal), or null after a message on stderr naming the file, the folder
-// it was looked for in, and why.
-BITMAP *load_picture(const char *program, const char *name, RGB *pal);
 
-// Brings up Allegro, the keyboard, the display and the pictures. Returns 0 when the loop
-// can start; otherwise it has told the user why on stderr and returns the exit status.
+// Brings up Allegro, the keyboard, the display (vemo_start) and the pictures. Returns 0
+// when the loop can start; otherwise it has told the user why on stderr and returns the
+// exit status.
 int demo_start();
 // One iteration of the loop: present the previous frame, draw the next, move the player.
 void demo_frame();
-// The whole program: start-up, the loop until Esc, shut-down. Returns the exit status.
+// The whole program: start-up, the loop at 60 frames a second until Esc or a request to
+// quit (vemo_quitting), shut-down. Returns the exit status.
 int demo_run();
 
 #endif

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,29 @@ void pause_ms(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
+// In a child just forked: it goes when the test process goes, however that ends, so a
+// test that dies leaves no program or X server behind (one holding ctest's output pipe
+// would keep ctest waiting).
+void end_with_parent()
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
+// A window may go away between two requests about it (the program under test quits or
+// crashes); Xlib's default answer to the error is to end the test process. While one of
+// these lives, errors on the test's own connection only make the request fail.
+class XErrorsIgnored {
+public:
+    XErrorsIgnored() : before_(XSetErrorHandler(ignore)) {}
+    ~XErrorsIgnored() { XSetErrorHandler(before_); }
+    XErrorsIgnored(const XErrorsIgnored &) = delete;
+    XErrorsIgnored &operator=(const XErrorsIgnored &) = delete;
+
+private:
+    static int ignore(Display *, XErrorEvent *) { return 0; }
+    int (*before_)(Display *, XErrorEvent *);
+};
 
 std::string run_capture(const std::string &cmd)
 {
@@ -56,6 +80,7 @@ Program start_program(const std::string &binary, const std::string &dir,
     p.stderr_path = temp_dir() + "/stderr.txt";
     p.pid = fork();
     if (p.pid == 0) {
+        end_with_parent();
         for (const std::string &change : env_changes) {
             const auto eq = change.find('=');
             if (eq == std::string::npos)
@@ -80,6 +105,7 @@ int wait_exit(Program &p, double seconds)
     while (std::chrono::steady_clock::now() < deadline) {
         if (waitpid(p.pid, &status, WNOHANG) == p.pid) {
             p.pid = -1;
+            p.killed_by = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
         pause_ms(20);
@@ -103,18 +129,44 @@ unsigned long find_window(const std::string &name, double seconds)
     return 0;
 }
 
+std::vector<unsigned long> find_windows(const std::string &name, size_t count, double seconds)
+{
+    std::vector<unsigned long> found;
+    const int tries = static_cast<int>(seconds * 10);
+    for (int i = 0; i < tries && found.size() < count; i++) {
+        if (i > 0)
+            pause_ms(100);
+        std::istringstream out(
+            run_capture("xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null"));
+        found.clear();
+        for (unsigned long id; out >> id;)
+            found.push_back(id);
+    }
+    return found;
+}
+
+bool press_close_button(unsigned long window)
+{
+    Display *dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return false;
+    const XErrorsIgnored quiet;
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(dpy, window, False, NoEventMask, &e) != 0;
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+    return sent;
+}
+
 bool xdotool(const std::string &args)
 {
     return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A window that is gone by the time it is read gives an empty shot, not Xlib's default
-// answer to an X error, which ends the whole test program.
-namespace {
-int ignore_x_error(Display *, XErrorEvent *)
-{
-    return 0;
-}
 }
 
 Shot screenshot(unsigned long window)
@@ -123,7 +175,7 @@ Shot screenshot(unsigned long window)
     Display *dpy = XOpenDisplay(nullptr);
     if (!dpy)
         return s;
-    const XErrorHandler before = XSetErrorHandler(ignore_x_error);
+    const XErrorsIgnored quiet;
     XWindowAttributes attr;
     if (XGetWindowAttributes(dpy, window, &attr)) {
         if (XImage *img = XGetImage(dpy, window, 0, 0, attr.width, attr.height, AllPlanes,
@@ -139,7 +191,6 @@ Shot screenshot(unsigned long window)
         }
     }
     XCloseDisplay(dpy);
-    XSetErrorHandler(before);
     return s;
 }
 
@@ -181,10 +232,10 @@ XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &
         return server;
     server.pid = fork();
     if (server.pid == 0) {
+        end_with_parent();
         close(fds[0]);
-        // -noreset: by default the server starts afresh whenever its last client leaves,
-        // as the probe below does, and a client connecting during that reset (the
-        // program under test) can be dropped.
+        // -noreset: the probe below connects and leaves; without it the server resets
+        // when its last client goes, and refuses a program that connects meanwhile.
         std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]),
                                          "-nolisten", "tcp", "-noreset",
                                          "-screen", "0", "800x600x24"};
@@ -193,11 +244,7 @@ XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &
         for (std::string &a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (!std::freopen(log.c_str(), "w", stderr))
-            _exit(127);
-        // The server holds none of the test's output: one left behind by a test program
-        // that died would otherwise keep ctest waiting for good on its output pipe.
-        if (!std::freopen("/dev/null", "w", stdout))
+        if (!std::freopen(log.c_str(), "w", stderr) || !std::freopen("/dev/null", "w", stdout))
             _exit(127);
         execvp("Xvfb", argv.data());
         _exit(127);
@@ -241,8 +288,14 @@ XServer start_xvfb(const std::vector<std::string> &extra_args)
 
 XServer::~XServer()
 {
+    stop();
+}
+
+void XServer::stop()
+{
     if (pid > 0) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
+        pid = -1;
     }
 }
