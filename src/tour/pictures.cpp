@@ -138,7 +138,5 @@ BITMAP *floor_sky(int w, int h)
 void draw_floor(BITMAP *dest, BITMAP *sky, BITMAP *floor, int sx, int angle)
 {
     blit(sky, dest, 0, 0, 0, 0, sky->w, sky->h);
-    // The same turn as a number from 0 to 255: the conversion to fixed point shifts the
-    // angle left, which a negative number may not be.
-    livscroll(floor, dest, kFloorW, kFloorH, sx, 0, kFloorX, kFloorY, angle & 255);
+    livscroll(floor, dest, kFloorW, kFloorH, sx, 0, kFloorX, kFloorY, angle);
 }
