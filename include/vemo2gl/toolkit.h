@@ -55,10 +55,14 @@ extern BITMAP *gl;
 // it, else a window) and sets up the fixed-function state once.
 void gfxGL(int w, int h, int fullscreen, int depth);
 // Shows src on one textured quad, translated by (tx, ty, tz - 1), turned by rx, ry, rz
-// degrees, through a staging bitmap of the first call's size; then flips.
+// degrees, through a staging bitmap of the first call's size; then flips. src may be of
+// any colour depth. Does nothing when src is null, when no display is open, or on a
+// first call whose w or h is not positive. Leaves no texture bound; where the driver is
+// proven to allow it, one texture name stays in use for the run.
 void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, float rz,
               BITMAP *src);
 // The demo's frame: buf to gl, gl on the quad, flip, clear the GL buffers, clear buf.
+// Does nothing when buf or gl is null; with no display open only copies and clears.
 void doublebuffering();
 
 // Paced end of frame: counts frames against the calendar clock, waits toward `target`
