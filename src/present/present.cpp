@@ -18,6 +18,7 @@
 // positions there round differently in the last bit.)
 // Either way the quad, the flip and the GL state left behind are the same.
 #include "present_state.h"
+#include "work_bitmap.h"
 
 #include <alleggl.h>
 
@@ -396,8 +397,12 @@ void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, fl
     // nothing to show.
     if (!gl_display_open() || !src)
         return;
-    // The first call sizes the staging bitmap: it needs a real size.
+    // The first call sizes the staging bitmap: it needs a real size, one that Allegro
+    // can count in bytes. Later calls scale into that bitmap, and a size no bitmap could
+    // have would make the stretch step past the range of its fixed-point positions.
     if (GLcr_bmp == 0 && (w <= 0 || h <= 0))
+        return;
+    if ((w > 0 || h > 0) && !work_bitmap_fits(w > 0 ? w : 1, h > 0 ? h : 1))
         return;
 
     GLw = w;

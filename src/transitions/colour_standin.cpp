@@ -3,8 +3,9 @@
 // only where Allegro can size them.
 #include "colour_standin.h"
 
+#include "work_bitmap.h"
+
 #include <algorithm>
-#include <climits>
 
 namespace transitions {
 
@@ -12,10 +13,7 @@ BITMAP *make_bitmap(int w, int h)
 {
     // Allegro counts a bitmap's bytes (w x h x bytes per pixel) in an int; past that the
     // count wraps and it would hand back a bitmap smaller than its size.
-    const long long bytes = static_cast<long long>(w) * h * 4;
-    if (w <= 0 || h <= 0 || bytes > INT_MAX)
-        return nullptr;
-    return create_bitmap(w, h);
+    return work_bitmap_fits(w, h) ? create_bitmap(w, h) : nullptr;
 }
 
 void fill_area(BITMAP *bmp, int x0, int y0, int x1, int y1, int col)

@@ -236,15 +236,8 @@ const Call kCalls[] = {
      [] { open_display(); Bitmap s = plain(40, 30, kInk); renderGL(0, -4, 0, 0, 0, 0, 0, 0, s.get()); return 0; }, 0},
     {"renderGL_null_picture_on_the_display",
      [] { open_display(); renderGL(640, 480, 0, 0, 0, 0, 0, 0, nullptr); return 0; }, 0},
-};
-
-// Calls that still crash or run for minutes in the routines as they stand: kept here,
-// disabled, until their routines are mended; then they move up into the table above.
-const Call kStillFailing[] = {
-    // The area's size check multiplies w x h x 4 in 64 bits, which itself overflows at
-    // INT_MAX x INT_MAX; the bitmap is then made far too small and written past.
+    // Sizes past what a bitmap can have: the area and the staging bitmap are refused.
     {"dissolvcas_area_past_the_int_range", [] { return cas_run(true, true, INT_MAX, INT_MAX, 4); }, 1},
-    // The staging bitmap is asked for at INT_MAX x INT_MAX and the stretch never ends.
     {"renderGL_past_the_int_range_on_the_display",
      [] { open_display(); Bitmap s = plain(40, 30, kInk); renderGL(INT_MAX, INT_MAX, 0, 0, 0, 0, 0, 0, s.get()); return 0; }, 0},
 };
@@ -264,6 +257,4 @@ TEST_P(HostileCall, GivesTheDocumentedResult)
 
 auto row_name = [](const auto &row) { return std::string(row.param.name); };
 INSTANTIATE_TEST_SUITE_P(Toolkit, HostileCall, ::testing::ValuesIn(kCalls), row_name);
-INSTANTIATE_TEST_SUITE_P(DISABLED_StillFailing, HostileCall, ::testing::ValuesIn(kStillFailing),
-                         row_name);
 }
