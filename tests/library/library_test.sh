@@ -4,6 +4,8 @@
 #   library_test.sh package PREFIX WORK      an outside CMake project finds the package
 #   library_test.sh pkgconfig PREFIX WORK    a one-line compile with pkg-config
 #   library_test.sh subproject SOURCE WORK   the project as a game's subdirectory
+#   library_test.sh examples PREFIX EXAMPLES WORK   the examples as an outside project,
+#                                            finding the package both ways
 # CXXFLAGS and LDFLAGS reach every outside build (the sanitizer build passes its flags,
 # since its library needs them). Each check ends non-zero with a message on failure.
 set -euo pipefail
@@ -84,6 +86,12 @@ EOS
   built=$(find "$work/subproject" -path '*/CMakeFiles' -prune -o -type f \
           \( -perm -u+x -o -name '*.a' \) -printf '%P\n' | sort | tr '\n' ' ')
   [ "$built" = "consumer vemo2gl/libvemo2gl.a " ] || fail "a subproject build made: $built"
+  ;;
+examples)
+  prefix=$2 examples=$3 work=$4
+  outside_build "$examples" "$work/examples-package" -DCMAKE_PREFIX_PATH="$prefix"
+  PKG_CONFIG_PATH=$prefix/lib/pkgconfig \
+    outside_build "$examples" "$work/examples-pkgconfig" -DVEMO_EXAMPLES_PKGCONFIG=ON
   ;;
 *)
   fail "unknown check $1"
