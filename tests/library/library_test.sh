@@ -30,7 +30,7 @@ outside_build() {
 
 case "$1" in
 install)
-  build=$2 prefix=$3
+  build=$(cd "$2" && pwd) prefix=$3
   rm -rf "$prefix"
   cmake --install "$build" --prefix "$prefix" >/dev/null
   cd "$prefix"
@@ -40,6 +40,17 @@ install)
   for f in lib/libvemo2gl.a lib/pkgconfig/vemo2gl.pc lib/cmake/vemo2gl/vemo2glConfig.cmake \
            lib/cmake/vemo2gl/vemo2glConfigVersion.cmake; do
     [ -f "$f" ] || fail "$f is not installed"
+  done
+  # Every name the archive gives the linker outside a namespace is one the header
+  # declares, or one of the stream layer's almp3_ operations: no helper's generic name
+  # can clash with a game's own.
+  for name in $(nm -C --defined-only --extern-only lib/libvemo2gl.a |
+                awk 'NF >= 3 { $1 = ""; $2 = ""; sub(/^  /, ""); print }' |
+                grep -v '::' | sed 's/(.*//' | sort -u); do
+    case $name in
+    almp3_* | DW.ref.* | typeinfo* | vtable* | guard* | __*) ;;
+    *) grep -qw -- "$name" include/vemo2gl/toolkit.h || fail "the library exports \"$name\"" ;;
+    esac
   done
   # No folder name or path from the build tree in what a game reads.
   if grep -rl "$(cd "$here/../.." && pwd)/src\|$build" lib/cmake lib/pkgconfig; then
