@@ -10,7 +10,7 @@ if [ -z "${DISPLAY:-}" ]; then
 run-demo: no display is set (DISPLAY is empty), so the demo has nowhere to open its window.
   On a desktop, run this command from a terminal of that desktop.
   Without one, see the demo under Xvfb: scripts/screenshot.sh walks the ball right
-  for a moment and writes what the screen showed to docs/demo.png.
+  for a moment and writes what the screen showed to a PNG file.
 MSG
   exit 1
 fi

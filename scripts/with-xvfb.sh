@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs a command under a private Xvfb on a free display number; the server is ended,
 # by its own pid, when the command ends. The command's exit status is returned.
+# -noreset: a client that connects and goes (a probe, a test that ended) must not make the
+# server reset while the next client is connecting, which would then be refused.
 set -uo pipefail
 [ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
 
 tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$tmp"' EXIT
 

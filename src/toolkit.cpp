@@ -3,5 +3,6 @@
 
 void clear(BITMAP *bmp)
 {
-    clear_bitmap(bmp);
+    if (bmp)
+        clear_bitmap(bmp);
 }

@@ -2,7 +2,8 @@
 //   gallery DATA_FOLDER OUTPUT_FOLDER
 // DATA_FOLDER holds the demo's three pictures (the build's data folder). Every routine
 // draws into memory bitmaps, so no display is opened: each transition at its start,
-// middle and end, the sprite at three angles and zooms, the scroller at two moments.
+// middle and end, the sprite at three angles and zooms, the scroller's floor at two
+// moments, all with the tour's pictures.
 // Full 640 x 480 frames are saved at half size to keep the files small.
 #include "pictures.h"
 #include "toolkit.h"
@@ -58,6 +59,8 @@ Bitmap load(const std::string &dir, const char *name)
 }
 
 // The fade's destination trails its level by one call, so each level is given twice.
+// A's share of a frame goes as the square of its weight, so the two pictures show
+// equally near level 96, the middle moment chosen.
 void fade(BITMAP *a, BITMAP *b)
 {
     Bitmap work(create_bitmap(kW, kH)), dest(create_bitmap(kW, kH));
@@ -65,7 +68,7 @@ void fade(BITMAP *a, BITMAP *b)
     const struct {
         int level;
         const char *name;
-    } moments[] = {{0, "dissolvenza-1.png"}, {128, "dissolvenza-2.png"}, {255, "dissolvenza-3.png"}};
+    } moments[] = {{0, "dissolvenza-1.png"}, {96, "dissolvenza-2.png"}, {255, "dissolvenza-3.png"}};
     for (const auto &m : moments) {
         dissolvenza(work.get(), dest.get(), a, 0, b, 0, kW, kH, m.level);
         dissolvenza(work.get(), dest.get(), a, 0, b, 0, kW, kH, m.level);
@@ -117,16 +120,15 @@ void sprites(BITMAP *background, BITMAP *player)
     }
 }
 
-// Upright after 40 calls, then turned by a tenth of a turn after 120.
-void scroller(BITMAP *picture)
+// The tour's checkered floor: upright at the first call, then slid sideways and turned
+// as far as the tour turns it.
+void scroller()
 {
-    Bitmap dest(create_bitmap(kW, kH));
-    for (int call = 1; call <= 120; call++) {
-        clear(dest.get());
-        livscroll(picture, dest.get(), kW, kH, 2, -2, 160, 0, call <= 40 ? 0 : 24);
-        if (call == 40)
-            save(dest.get(), "livscroll-1.png");
-    }
+    const Bitmap floor(checkered_floor()), sky(floor_sky(kW, kH)), dest(create_bitmap(kW, kH));
+    draw_floor(dest.get(), sky.get(), floor.get(), 1, 0);
+    save(dest.get(), "livscroll-1.png");
+    for (int call = 2; call <= 60; call++)
+        draw_floor(dest.get(), sky.get(), floor.get(), 1, kFloorTurn);
     save(dest.get(), "livscroll-2.png");
 }
 }
@@ -150,7 +152,10 @@ int main(int argc, char **argv)
     const Bitmap level(level_picture(background.get(), obstacles.get()));
     const Bitmap paper(wallpaper(player.get(), kW, kH));
 
-    fade(background.get(), paper.get());
+    const Bitmap sunny(landscape(kW, kH));
+    const Bitmap stripes(striped_wallpaper(player.get(), kW, kH));
+
+    fade(sunny.get(), stripes.get());
     dissolve([&](BITMAP *work, BITMAP *dest) {
         return dissolvcas(work, dest, background.get(), 0, paper.get(), 0, kW, kH, 32);
     }, 300, 600, "dissolvcas");
@@ -158,6 +163,6 @@ int main(int argc, char **argv)
         return dissolvworm(work, dest, paper.get(), 0, level.get(), 0, kW, kH, 3, 16);
     }, 70, 0, "dissolvworm");
     sprites(background.get(), player.get());
-    scroller(level.get());
+    scroller();
     return failures == 0 ? 0 : 1;
 }

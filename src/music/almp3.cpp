@@ -2,10 +2,13 @@
 // block the caller hands in to libmpg123 and decodes on demand into Allegro audio-stream
 // buffers (unsigned 16-bit, stereo interleaved). At most two blocks are held: the one
 // being decoded and the next; the next is asked for once decoding has moved into the
-// newest. After the data ends, two buffers of silence let the last sound play out before
-// the audio stream is stopped.
+// newest. Tags written after the audio (APE, Lyrics3) end the data where they begin.
+// After the last sound is queued, silence follows until the stream's voice has played
+// past that sound; only then is the audio stream stopped.
 #include "music/almp3_state.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -84,10 +87,56 @@ int find_first_frame(const unsigned char *p, int len, Header &h)
     return -1;
 }
 
+std::uint32_t le32(const unsigned char *p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// Where tags written after the audio begin, counted in the bytes handed to the decoder,
+// or -1 when `data` shows none. An APE tag is known by the 32-byte header or footer that
+// frames it; the footer gives the tag's size, so its start is found even when it lies in
+// data handed in earlier. A Lyrics3 block is known by its opening word. Neither holds
+// frames: the decoder would take their bytes for corrupt data, or play a false frame
+// found in them. Words this long do not turn up by chance in MPEG audio.
+long long trailer_start(const ALMP3_MP3STREAM *mp3, const unsigned char *data, int len)
+{
+    static const char ape[] = "APETAGEX", lyrics[] = "LYRICSBEGIN";
+    const unsigned char *end = data + len;
+    long long start = -1;
+    for (const unsigned char *p = data;; p++) {
+        p = std::search(p, end, ape, ape + 8);
+        if (end - p < 32)
+            break;
+        const std::uint32_t version = le32(p + 8), size = le32(p + 12), flags = le32(p + 20);
+        if ((version != 1000 && version != 2000) || size < 32)
+            continue;
+        const long long at = mp3->fed + (p - data);
+        if (flags & (1u << 29))  // the header, ahead of the items
+            start = at;
+        else
+            start = std::max(0LL, at + 32 - size - ((flags >> 31) ? 32 : 0));
+        break;
+    }
+    const unsigned char *l = std::search(data, end, lyrics, lyrics + 11);
+    if (l != end && (start < 0 || mp3->fed + (l - data) < start))
+        start = mp3->fed + (l - data);
+    return start;
+}
+
+// Hands `len` bytes to the decoder, up to where tags after the audio begin; such tags
+// end the data, and no further block is asked for.
 bool feed(ALMP3_MP3STREAM *mp3, const unsigned char *data, int len)
 {
     if (len <= 0)
         return true;
+    const long long cut = trailer_start(mp3, data, len);
+    if (cut >= 0) {
+        mp3->trailer_cut = true;
+        mp3->last_given = true;
+        len = static_cast<int>(std::clamp(cut - mp3->fed, 0LL, static_cast<long long>(len)));
+        if (len == 0)
+            return true;
+    }
     if (mpg123_feed(mp3->dec, data, static_cast<size_t>(len)) != MPG123_OK)
         return false;
     mp3->newest_start = mp3->fed;
@@ -120,15 +169,17 @@ Fill decode(ALMP3_MP3STREAM *mp3, short *out, int bytes)
                 break;
             }
         } else if (r != MPG123_OK) {
-            result = CORRUPT;
+            // Bytes of a tag the data was cut at, still held by the decoder, end the music.
+            result = mp3->trailer_cut ? USED_UP : CORRUPT;
             break;
         }
         idle = done ? 0 : idle + 1;
         if (idle > 64) {
-            result = CORRUPT;
+            result = mp3->trailer_cut ? USED_UP : CORRUPT;
             break;
         }
     }
+    mp3->sound_bytes = static_cast<int>(got);
     std::memset(dst + got, 0, want - got);
     if (!mp3->last_given && !mp3->want_block && mpg123_framepos(mp3->dec) >= mp3->newest_start)
         mp3->want_block = true;
@@ -141,6 +192,58 @@ void stop(ALMP3_MP3STREAM *mp3)
         stop_audio_stream(mp3->audio);
     mp3->audio = nullptr;
     mp3->stopped = true;
+}
+
+// Voice positions from `from` forward to `to` round the audio stream's looping sample.
+int ahead(int from, int to, int ring) { return ((to - from) % ring + ring) % ring; }
+
+// Voice positions the sound driver mixes ahead of what it has handed to the sound device:
+// one mixing buffer of the driver, counted at the stream's rate.
+int mixed_ahead(const ALMP3_MP3STREAM *mp3)
+{
+    const int buffer = digi_driver && digi_driver->buffer_size ? digi_driver->buffer_size() : 0;
+    const int mixer = get_mixer_frequency();
+    if (buffer <= 0 || mixer <= 0)
+        return static_cast<int>(mp3->audio->samp->len);
+    return static_cast<int>((static_cast<long long>(buffer) * mp3->rate + mixer - 1) / mixer) + 1;
+}
+
+// The last sound has just been queued in `out`: the voice has `end_left` positions to go
+// until the driver has handed that sound to the device. Allegro lends a buffer only while
+// the voice plays the other half of its sample, so the sound lies less than one turn of
+// the sample ahead. Where the buffer cannot be placed in the sample, a whole turn is
+// waited for.
+void begin_ending(ALMP3_MP3STREAM *mp3, const void *out)
+{
+    const SAMPLE *ring = mp3->audio->samp;
+    const int turn = static_cast<int>(ring->len);
+    const int frame = 2 * mp3->channels;  // bytes of one voice position
+    const long offset = static_cast<const unsigned char *>(out) -
+                        static_cast<const unsigned char *>(ring->data);
+    const int pos = voice_get_position(mp3->audio->voice);
+    mp3->ending = true;
+    mp3->voice_pos = pos < 0 ? 0 : pos;
+    mp3->end_left = turn;
+    if (offset >= 0 && offset + mp3->audio_bytes <= static_cast<long>(turn) * frame && pos >= 0)
+        mp3->end_left = ahead(pos, static_cast<int>((offset + mp3->sound_bytes) / frame), turn);
+    mp3->end_left += mixed_ahead(mp3);
+}
+
+// Whether the voice has played past the last sound, from how far it moved since the
+// last look. A voice that no longer plays has played everything.
+bool played_out(ALMP3_MP3STREAM *mp3)
+{
+    const int pos = voice_get_position(mp3->audio->voice);
+    if (pos < 0)
+        return true;
+    mp3->end_left -= ahead(mp3->voice_pos, pos, static_cast<int>(mp3->audio->samp->len));
+    mp3->voice_pos = pos;
+    return mp3->end_left <= 0;
+}
+
+void fill_silence(unsigned short *out, int bytes)
+{
+    std::fill(out, out + bytes / 2, static_cast<unsigned short>(0x8000));
 }
 
 }  // namespace almp3
@@ -168,7 +271,6 @@ ALMP3_MP3STREAM *almp3_create_mp3stream(void *data, int len, int last)
     mp3->channels = h.channels;
     mp3->rate = h.rate;
     mp3->frame_samples = h.version == 3 ? 1152 : 576;
-    mp3->silence_left = -1;
     if (!mp3->last_given)
         mp3->lent = static_cast<unsigned char *>(std::malloc(static_cast<size_t>(len)));
 
@@ -184,11 +286,18 @@ ALMP3_MP3STREAM *almp3_create_mp3stream(void *data, int len, int last)
         almp3_destroy_mp3stream(mp3);
         return nullptr;
     }
+    if (mp3->last_given) {  // the first block ended in tags after the audio
+        mp3->want_block = false;
+        std::free(mp3->lent);
+        mp3->lent = nullptr;
+    }
     return mp3;
 }
 
 int almp3_play_mp3stream(ALMP3_MP3STREAM *mp3, int len, int vol, int pan)
 {
+    if (!mp3)
+        return -1;
     if (mp3->audio || mp3->stopped)
         return 0;
     const int frame_bytes = mp3->frame_samples * mp3->channels * 2;
@@ -203,7 +312,7 @@ int almp3_play_mp3stream(ALMP3_MP3STREAM *mp3, int len, int vol, int pan)
 
 void *almp3_get_mp3stream_buffer(ALMP3_MP3STREAM *mp3)
 {
-    if (!mp3->want_block || mp3->last_given || mp3->lent_out)
+    if (!mp3 || !mp3->want_block || mp3->last_given || mp3->lent_out)
         return nullptr;
     mp3->lent_out = true;
     return mp3->lent;
@@ -211,7 +320,7 @@ void *almp3_get_mp3stream_buffer(ALMP3_MP3STREAM *mp3)
 
 void almp3_free_mp3stream_buffer(ALMP3_MP3STREAM *mp3, int bytes_used)
 {
-    if (!mp3->lent_out)
+    if (!mp3 || !mp3->lent_out)
         return;
     mp3->lent_out = false;
     mp3->want_block = false;
@@ -230,31 +339,32 @@ void almp3_free_mp3stream_buffer(ALMP3_MP3STREAM *mp3, int bytes_used)
 
 int almp3_poll_mp3stream(ALMP3_MP3STREAM *mp3)
 {
-    if (!mp3->audio)
+    if (!mp3 || !mp3->audio)
         return -1;
-    auto *out = static_cast<unsigned short *>(get_audio_stream_buffer(mp3->audio));
-    if (!out)
-        return 0;
-    const int samples = mp3->audio_bytes / 2;
-    if (mp3->silence_left >= 0) {
-        for (int i = 0; i < samples; i++)
-            out[i] = 0x8000;
-        free_audio_stream_buffer(mp3->audio);
-        if (--mp3->silence_left > 0)
+    if (mp3->ending) {
+        // Every buffer that comes free is silenced, so that nothing older is heard.
+        while (void *out = get_audio_stream_buffer(mp3->audio)) {
+            almp3::fill_silence(static_cast<unsigned short *>(out), mp3->audio_bytes);
+            free_audio_stream_buffer(mp3->audio);
+        }
+        if (!almp3::played_out(mp3))
             return 0;
         almp3::stop(mp3);
         return 1;
     }
+    auto *out = static_cast<unsigned short *>(get_audio_stream_buffer(mp3->audio));
+    if (!out)
+        return 0;
     const almp3::Fill fill = almp3::decode(mp3, reinterpret_cast<short *>(out), mp3->audio_bytes);
     // Allegro's 16-bit stream samples are unsigned: move the decoder's signed ones up.
-    for (int i = 0; i < samples; i++)
+    for (int i = 0; i < mp3->audio_bytes / 2; i++)
         out[i] ^= 0x8000;
     free_audio_stream_buffer(mp3->audio);
     switch (fill) {
     case almp3::FILLED:
         return 0;
     case almp3::USED_UP:
-        mp3->silence_left = 2;
+        almp3::begin_ending(mp3, out);
         return 0;
     case almp3::CORRUPT:
         almp3::stop(mp3);

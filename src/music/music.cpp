@@ -1,26 +1,55 @@
 // MP3 file streaming: an MP3 file of any length played as music while only a couple of
 // its 32 768-byte blocks are in memory. The file is read through Allegro's packed-file
 // layer; each poll reads at most one block, hands it to the stream layer when asked,
-// then lets the layer decode the next audio buffer. Everything runs on the caller's thread.
-#include "toolkit.h"
-#include "music/almp3.h"
+// then lets the layer decode the next audio buffer. ID3v2 tags at the start of the file
+// (cover art makes them any size) are read past block by block before the first block
+// is handed on. Everything runs on the caller's thread.
+#include "music/music_state.h"
+#include "music/almp3_state.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace music {
-const int kBlock = 32768;  // every read of the file asks for this many bytes
+
+// Each tag is passed over by its size, a block at a time, so that only one block is ever
+// held; the rest of the block it ends in moves to the front and is topped up from the file.
+long first_block(PACKFILE *file, unsigned char *data)
+{
+    long len = pack_fread(data, kBlock, file);
+    for (long tag; len > 0 && (tag = almp3::id3v2_length(data, static_cast<int>(len))) > 0;) {
+        while (tag >= len) {
+            if (len < kBlock)  // the file ends inside the tag
+                return 0;
+            tag -= len;
+            len = pack_fread(data, kBlock, file);
+            if (len <= 0)
+                return len;
+        }
+        const bool full = len == kBlock;
+        std::memmove(data, data + tag, static_cast<size_t>(len - tag));
+        len -= tag;
+        if (full && tag > 0) {
+            const long more = pack_fread(data + len, tag, file);
+            len += more > 0 ? more : 0;
+        }
+    }
+    return len;
 }
+}  // namespace music
 
 MP3_FILE_REC *open_mp3_file(const char *filename)
 {
+    if (!filename)
+        return nullptr;
     auto *mp3 = static_cast<MP3_FILE_REC *>(std::malloc(sizeof(MP3_FILE_REC)));
     if (!mp3)
         return nullptr;
     mp3->file = pack_fopen(filename, "r");
     mp3->stream = nullptr;
     if (mp3->file) {
-        char data[music::kBlock];
-        const long len = pack_fread(data, music::kBlock, mp3->file);
+        unsigned char data[music::kBlock];
+        const long len = music::first_block(mp3->file, data);
         // A short first block is also the last one.
         if (len > 0)
             mp3->stream = almp3_create_mp3stream(data, static_cast<int>(len),
@@ -37,11 +66,15 @@ MP3_FILE_REC *open_mp3_file(const char *filename)
 
 int play_mp3_file(MP3_FILE_REC *mp3, int len, int vol, int pan)
 {
+    if (!mp3)
+        return -1;
     return almp3_play_mp3stream(mp3->stream, len, vol, pan);
 }
 
 int poll_mp3_file(MP3_FILE_REC *mp3)
 {
+    if (!mp3)
+        return -1;
     // The block the layer asks for is read and handed in before it decodes.
     if (void *block = almp3_get_mp3stream_buffer(mp3->stream)) {
         const long len = pack_fread(block, music::kBlock, mp3->file);

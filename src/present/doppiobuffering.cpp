@@ -17,9 +17,12 @@ int real_second()
     return static_cast<int>(std::time(nullptr));
 }
 
+// Without a display there is no retrace to wait for (and vsync would call into a
+// driver that is not there).
 void real_retrace_wait()
 {
-    vsync();
+    if (gfx_driver)
+        vsync();
 }
 
 void real_clear_wait()
@@ -58,6 +61,9 @@ using namespace pacing;
 void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int reset,
                      int mode)
 {
+    // No frame to finish: nothing is counted, drawn or copied.
+    if (!buffer || !dest)
+        return;
     if (reset == 1) {
         misuratore = 0;
         rallentatore = 0;

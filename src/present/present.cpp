@@ -1,10 +1,34 @@
 // OpenGL display and textured-quad presentation. gfxGL opens the display once;
-// renderGL shows any memory bitmap on one quad under a perspective projection, making
-// and deleting a mipmapped texture every frame; doublebuffering is the demo's frame.
+// renderGL shows any memory bitmap on one quad under a perspective projection;
+// doublebuffering is the demo's frame.
 // State: the staging bitmap (first call's size, kept for the run) and the frame texture.
+//
+// The frame texture. AllegroGL's allegro_gl_make_texture makes a new mipmapped texture
+// every frame and lets the driver generate the nine smaller levels; on Mesa's llvmpipe
+// each level is a separate rendering pass that wakes every rasterizer thread, which
+// costs more than the rest of the frame. So where it is proven to give the same texture,
+// one texture is kept for the run: each frame replaces level 0 and the smaller levels,
+// which are computed here the way the driver computes them (a bilinear sample at each
+// smaller texel's centre, weights rounded to 1/256, rows averaged before columns).
+// The proof runs at the first renderGL of a display: two noise pictures of the staging
+// bitmap's size become textures both ways, and every byte of every level read back from
+// the driver must match; otherwise every frame takes AllegroGL's way, as before. (On
+// llvmpipe the demo's 640 x 480 passes; odd sizes do not, as the driver's sample
+// positions there round differently in the last bit.)
+// Either way the quad, the flip and the GL state left behind are the same.
 #include "present_state.h"
 
 #include <alleggl.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 BITMAP *buf = nullptr;
 BITMAP *gl = nullptr;
@@ -14,12 +38,270 @@ int GLw = 0, GLh = 0;
 int GLcr_bmp = 0;
 BITMAP *GLbmp2 = nullptr;
 GLuint GLtex = 0;
+int own_levels = -1;
 }
 
 using namespace present;
 
+namespace {
+// One level of the kept texture inside `pixels`, as the texture holds it: bottom row first.
+struct Level {
+    int w, h;
+    std::size_t offset;   // in pixels
+};
+std::vector<Level> levels;
+std::vector<std::uint32_t> pixels;
+
+// The parameters AllegroGL gives its textures, read from the proof texture.
+GLint internal_format = GL_RGB8;
+GLint min_filter = GL_NEAREST_MIPMAP_LINEAR, mag_filter = GL_LINEAR;
+GLint wrap_s = GL_REPEAT, wrap_t = GL_REPEAT;
+
+void plan_levels(int w, int h)
+{
+    levels.clear();
+    std::size_t offset = 0;
+    for (;;) {
+        levels.push_back({w, h, offset});
+        offset += static_cast<std::size_t>(w) * h;
+        if (w == 1 && h == 1)
+            break;
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    pixels.assign(offset, 0);
+}
+
+// The driver's blend of two bytes by a weight of 0 .. 256, rounding to nearest.
+inline int lerp8(int a, int b, int weight)
+{
+    return a + (((b - a) * weight + 128) >> 8);
+}
+
+// Where the centre of texel i of an n-wide level falls in the level above (m wide): the
+// texel to its left or above and the weight of the next one, clamped at the edges.
+struct Tap {
+    int i0, i1, weight;
+};
+Tap tap(int i, int n, int m)
+{
+    const float p = ((static_cast<float>(i) + 0.5f) / static_cast<float>(n)) *
+                        static_cast<float>(m) - 0.5f;
+    const long fixed8 = std::lround(p * 256.0f);
+    const int i0 = static_cast<int>(fixed8 >> 8);
+    auto clamp = [m](int v) { return v < 0 ? 0 : v >= m ? m - 1 : v; };
+    return {clamp(i0), clamp(i0 + 1), static_cast<int>(fixed8 & 255)};
+}
+
+// An exact halving: every texel is the 2 x 2 block above it, each row's pair averaged
+// rounding up, then the two rows likewise (the weights are all one half).
+void halve(const std::uint32_t *src, int sw, std::uint32_t *dst, int dw, int dh)
+{
+    for (int y = 0; y < dh; y++) {
+        const std::uint32_t *r0 = src + static_cast<std::size_t>(2 * y) * sw;
+        const std::uint32_t *r1 = r0 + sw;
+        std::uint32_t *out = dst + static_cast<std::size_t>(y) * dw;
+        int x = 0;
+#if defined(__SSE2__)
+        // _mm_avg_epu8 is exactly (a + b + 1) >> 1 on every byte.
+        for (; x + 4 <= dw; x += 4) {
+            const __m128 a0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r0 + 2 * x)));
+            const __m128 a1 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r0 + 2 * x + 4)));
+            const __m128 b0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r1 + 2 * x)));
+            const __m128 b1 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r1 + 2 * x + 4)));
+            const __m128i top = _mm_avg_epu8(_mm_castps_si128(_mm_shuffle_ps(a0, a1, _MM_SHUFFLE(2, 0, 2, 0))),
+                                             _mm_castps_si128(_mm_shuffle_ps(a0, a1, _MM_SHUFFLE(3, 1, 3, 1))));
+            const __m128i bottom = _mm_avg_epu8(_mm_castps_si128(_mm_shuffle_ps(b0, b1, _MM_SHUFFLE(2, 0, 2, 0))),
+                                                _mm_castps_si128(_mm_shuffle_ps(b0, b1, _MM_SHUFFLE(3, 1, 3, 1))));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm_avg_epu8(top, bottom));
+        }
+#endif
+        for (; x < dw; x++) {
+            std::uint32_t v = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                auto byte = [shift](std::uint32_t p) { return static_cast<int>((p >> shift) & 255); };
+                const int top = (byte(r0[2 * x]) + byte(r0[2 * x + 1]) + 1) >> 1;
+                const int bottom = (byte(r1[2 * x]) + byte(r1[2 * x + 1]) + 1) >> 1;
+                v |= static_cast<std::uint32_t>((top + bottom + 1) >> 1) << shift;
+            }
+            out[x] = v;
+        }
+    }
+}
+
+// Any other step down (an odd side, or a side already 1): the bilinear sample itself.
+void resample(const std::uint32_t *src, int sw, int sh, std::uint32_t *dst, int dw, int dh)
+{
+    std::vector<Tap> xs(dw);
+    for (int x = 0; x < dw; x++)
+        xs[x] = tap(x, dw, sw);
+    for (int y = 0; y < dh; y++) {
+        const Tap ty = tap(y, dh, sh);
+        const std::uint32_t *r0 = src + static_cast<std::size_t>(ty.i0) * sw;
+        const std::uint32_t *r1 = src + static_cast<std::size_t>(ty.i1) * sw;
+        for (int x = 0; x < dw; x++) {
+            const Tap &tx = xs[x];
+            std::uint32_t v = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                auto byte = [shift](std::uint32_t p) { return static_cast<int>((p >> shift) & 255); };
+                const int top = lerp8(byte(r0[tx.i0]), byte(r0[tx.i1]), tx.weight);
+                const int bottom = lerp8(byte(r1[tx.i0]), byte(r1[tx.i1]), tx.weight);
+                v |= static_cast<std::uint32_t>(lerp8(top, bottom, ty.weight)) << shift;
+            }
+            dst[static_cast<std::size_t>(y) * dw + x] = v;
+        }
+    }
+}
+
+// Level 0 is the bitmap upside down (texture row 0 is the bitmap's bottom row, as
+// AllegroGL uploads it); each smaller level is made from the one above.
+void fill_levels(BITMAP *bmp)
+{
+    const Level &top = levels[0];
+    for (int y = 0; y < top.h; y++)
+        std::memcpy(&pixels[static_cast<std::size_t>(y) * top.w], bmp->line[top.h - 1 - y],
+                    static_cast<std::size_t>(top.w) * 4);
+    for (std::size_t i = 1; i < levels.size(); i++) {
+        const Level &s = levels[i - 1], &d = levels[i];
+        if (s.w == 2 * d.w && s.h == 2 * d.h)
+            halve(&pixels[s.offset], s.w, &pixels[d.offset], d.w, d.h);
+        else
+            resample(&pixels[s.offset], s.w, s.h, &pixels[d.offset], d.w, d.h);
+    }
+}
+
+// Byte-wise RGBA rows, tightly packed, whatever the caller left in the pixel store.
+void plain_pixel_store()
+{
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    for (GLenum p : {GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS,
+                     GL_PACK_ROW_LENGTH, GL_PACK_SKIP_ROWS, GL_PACK_SKIP_PIXELS})
+        glPixelStorei(p, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
+}
+
+// The bound texture's level, read back as RGBA bytes; empty if its size is not w x h.
+std::vector<std::uint32_t> read_level(int level, int w, int h)
+{
+    GLint tw = 0, th = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &tw);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &th);
+    if (tw != w || th != h)
+        return {};
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    return out;
+}
+
+// A texture with the levels of `pixels` and AllegroGL's parameters; left bound.
+GLuint make_own_texture()
+{
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag_filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap_s);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap_t);
+    for (std::size_t i = 0; i < levels.size(); i++)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), internal_format, levels[i].w,
+                     levels[i].h, 0, GL_RGBA, GL_UNSIGNED_BYTE, &pixels[levels[i].offset]);
+    return tex;
+}
+
+// One picture made into a texture by AllegroGL and by fill_levels: true when the two
+// have the same levels, byte for byte, and AllegroGL's has no more.
+bool same_levels(BITMAP *picture)
+{
+    GLuint theirs = allegro_gl_make_texture(picture);
+    if (!theirs)
+        return false;
+    fill_levels(picture);
+    // llvmpipe renders the smaller levels in a pass of its own and glGetTexImage does
+    // not wait for it: without this the levels can be read half made.
+    glFinish();
+    glBindTexture(GL_TEXTURE_2D, theirs);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal_format);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag_filter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap_s);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrap_t);
+    std::vector<std::vector<std::uint32_t>> expected;
+    for (std::size_t i = 0; i < levels.size(); i++)
+        expected.push_back(read_level(static_cast<int>(i), levels[i].w, levels[i].h));
+    GLint beyond = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, static_cast<GLint>(levels.size()),
+                             GL_TEXTURE_WIDTH, &beyond);
+
+    GLuint ours = make_own_texture();
+    bool same = beyond == 0;
+    for (std::size_t i = 0; same && i < levels.size(); i++)
+        same = !expected[i].empty() &&
+               read_level(static_cast<int>(i), levels[i].w, levels[i].h) == expected[i];
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &theirs);
+    glDeleteTextures(1, &ours);
+    return same;
+}
+
+// The proof, on two noise pictures of the staging bitmap's size; on success GLtex is the
+// texture kept for the run. 1 when proven, else 0.
+int prove_own_levels()
+{
+    if (bitmap_color_depth(GLbmp2) != 32 || !is_memory_bitmap(GLbmp2))
+        return 0;
+    BITMAP *noise = create_bitmap_ex(32, GLbmp2->w, GLbmp2->h);
+    if (!noise)
+        return 0;
+    plain_pixel_store();
+    plan_levels(noise->w, noise->h);
+    std::mt19937 rng(20261218);
+    bool same = true;
+    for (int round = 0; same && round < 2; round++) {
+        for (int y = 0; y < noise->h; y++)
+            for (int x = 0; x < noise->w; x++)
+                reinterpret_cast<std::uint32_t *>(noise->line[y])[x] = rng();
+        same = same_levels(noise);
+    }
+    if (same) {
+        GLtex = make_own_texture();
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glPopClientAttrib();
+    destroy_bitmap(noise);
+    return same ? 1 : 0;
+}
+
+// This frame's texture in GLtex, by the way the proof chose.
+void make_frame_texture()
+{
+    if (own_levels < 0)
+        own_levels = prove_own_levels();
+    if (own_levels == 0) {
+        GLtex = allegro_gl_make_texture(GLbmp2);
+        return;
+    }
+    fill_levels(GLbmp2);
+    plain_pixel_store();
+    glBindTexture(GL_TEXTURE_2D, GLtex);
+    for (std::size_t i = 0; i < levels.size(); i++)
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), 0, 0, levels[i].w, levels[i].h,
+                        GL_RGBA, GL_UNSIGNED_BYTE, &pixels[levels[i].offset]);
+    glPopClientAttrib();
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+}
+
 void gfxGL(int w, int h, int fullscreen, int depth)
 {
+    // A new display is a new GL context: the kept texture, if any, went with the old one,
+    // and the new driver has to prove itself again.
+    own_levels = -1;
+    GLtex = 0;
+
     install_allegro_gl();
     install_timer();
 
@@ -78,7 +360,7 @@ void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, fl
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
 
-    GLtex = allegro_gl_make_texture(GLbmp2);
+    make_frame_texture();
 
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -104,7 +386,12 @@ void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, fl
     glVertex3f(-1.0f, -1.0f, 0.0f);
     glEnd();
 
-    glDeleteTextures(1, &GLtex);
+    // The caller finds no texture bound afterwards either way (a bound texture that is
+    // deleted leaves the binding at 0).
+    if (own_levels == 1)
+        glBindTexture(GL_TEXTURE_2D, 0);
+    else
+        glDeleteTextures(1, &GLtex);
     allegro_gl_flip();
 }
 

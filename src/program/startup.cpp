@@ -22,7 +22,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace program {
 volatile sig_atomic_t quit_signal = 0;     // SIGINT or SIGTERM once one arrived, else 0
@@ -113,13 +115,19 @@ int vemo_start(const char *name)
     } release;
 
     if (allegro_init() != 0) {
+        const char *display = std::getenv("DISPLAY");
+        const std::string tried = display && display[0]
+                                      ? std::string("on the X display \"") + display + "\""
+                                      : std::string("with no X display (DISPLAY is not set)");
         std::fprintf(stderr,
-                     "%s: cannot start Allegro: %s\n"
+                     "%s: cannot start Allegro %s: %s\n"
                      "  %s needs an X display: set DISPLAY, or run it under Xvfb\n",
-                     name, allegro_error[0] ? allegro_error : "no display could be reached",
-                     name);
+                     name, tried.c_str(),
+                     allegro_error[0] ? allegro_error : "no display could be reached", name);
         return 1;
     }
+    // Before the window exists, so that no press of its close button goes unheard.
+    set_close_button_callback(on_close_button);
     install_keyboard();
     set_color_depth(32);
     PALETTE black = {};   // no visible effect in 32-bit colour
@@ -141,7 +149,6 @@ int vemo_start(const char *name)
                      allegro_error[0] ? allegro_error : "no OpenGL display mode available");
         return 1;
     }
-    set_close_button_callback(on_close_button);
     // In case opening the display put another handler in place.
     XSetIOErrorHandler(on_x_gone);
     return 0;

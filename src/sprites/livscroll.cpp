@@ -2,7 +2,21 @@
 // copies of it, every row stretched sideways by its own factor (growing toward the
 // bottom) and sampled from its own moving horizontal offset, drawn turned onto the
 // destination. Bitmaps and row tables are made at the first call and kept for the run.
+//
+// Each row is stretched to schermox + h * inc[row] pixels about the middle of bmp3, which
+// keeps only its central schermox: hundreds of thousands of columns for the lower rows,
+// nearly all of them off bmp3. Only the columns that land in bmp3 are written here. The
+// source position steps exactly as Allegro's stretch_blit steps it: the k-th column of a
+// row stretched from sw to dw pixels shows source pixel k * sw / dw, rounded down, so a
+// row can start straight at its first visible column. The tiling is a masked row copy of
+// our own that writes the strip and its copy to the right at once, skipping the mask
+// colour as draw_sprite does. Both need 32-bit bitmaps in memory; anything else goes
+// through Allegro's own calls. The turned draw is Allegro's pivot_sprite.
 #include "scroller_state.h"
+#include "to_fixed.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace scroller {
 int array = 2;
@@ -24,9 +38,115 @@ int strip_x(int offset)
 {
     return (offset % schermox + schermox) % schermox;
 }
+
+void reset()
+{
+    destroy_bitmap(bmp2);
+    destroy_bitmap(bmp3);
+    bmp2 = bmp3 = nullptr;
+    array = 2;
+    schermox = schermoy = 0;
+    b = 1.0f;
+    std::fill(inc, inc + kRows, 0.0f);
+    std::fill(scorrimentox, scorrimentox + kRows, 0);
+    std::fill(scorrimentoy, scorrimentoy + kRows, 0);
+    immy1 = 0;
+    a = 0;
+}
 }
 
 using namespace scroller;
+
+namespace {
+constexpr std::uint32_t kMask = 0xFF00FF;   // magenta in 32 bits, in either pixel layout
+
+std::uint32_t *row32(BITMAP *bmp, int y)
+{
+    return reinterpret_cast<std::uint32_t *>(bmp->line[y]);
+}
+
+bool in_memory_32(BITMAP *bmp)
+{
+    return is_memory_bitmap(bmp) && bitmap_color_depth(bmp) == 32;
+}
+
+// draw_sprite(bmp2, img, 0, y) clipped to the strip's left half, every pixel it writes
+// written to the copy on the right as well: what the two draws and the copy of the left
+// half onto the right leave, since the halves are equal before the call.
+void tile(BITMAP *img, int y)
+{
+    const int width = std::min(img->w, schermox);
+    const int first = std::max(0, -y);
+    const int last = static_cast<int>(std::min<long long>(img->h, 0LL + bmp2->h - y));
+    for (int iy = first; iy < last; iy++) {
+        const std::uint32_t *__restrict src = row32(img, iy);
+        std::uint32_t *__restrict left = row32(bmp2, y + iy);
+        std::uint32_t *__restrict right = left + schermox;
+        // A row without holes is copied; one with holes is merged without a branch, so
+        // that either way the compiler can do several pixels at once.
+        int holes = 0;
+        for (int x = 0; x < width; x++)
+            holes += src[x] == kMask;
+        if (holes == 0) {
+            std::copy(src, src + width, left);
+            std::copy(src, src + width, right);
+            continue;
+        }
+        for (int x = 0; x < width; x++) {
+            const std::uint32_t c = src[x] != kMask ? src[x] : left[x];
+            left[x] = c;
+            right[x] = c;
+        }
+    }
+}
+
+// stretch_blit(bmp2, bmp3, sx, sy, schermox, 1, dx, y, dw, 1) for the columns of bmp3's
+// clip rectangle: column dx + k shows strip column sx + k * schermox / dw.
+void stretch_row(int sx, int sy, int dx, int y, int dw)
+{
+    if (dw <= 0 || (bmp3->clip && (y < bmp3->ct || y >= bmp3->cb)))
+        return;
+    const long long left = bmp3->clip ? bmp3->cl : 0;
+    const long long right = bmp3->clip ? bmp3->cr : bmp3->w;
+    const long long begin = std::max<long long>(dx, left);
+    const long long end = std::min<long long>(0LL + dx + dw, right);
+    if (begin >= end)
+        return;
+    // Source index q and remainder r of k * sw / dw, stepped along the row.
+    const long long sw = schermox;
+    const long long k = begin - dx;
+    long long q = k * sw / dw, r = k * sw % dw;
+    const long long step_q = sw / dw, step_r = sw % dw;
+    const std::uint32_t *src = row32(bmp2, sy) + sx;
+    std::uint32_t *out = row32(bmp3, y);
+    if (dw < 2 * sw) {
+        for (long long x = begin; x < end; x++) {
+            out[x] = src[q];
+            q += step_q;
+            r += step_r;
+            if (r >= dw) {
+                r -= dw;
+                q++;
+            }
+        }
+        return;
+    }
+    // Widened twice or more: runs of equal pixels, each lasting until r reaches dw.
+    for (long long x = begin; x < end; q++) {
+        const long long run = (dw - r + sw - 1) / sw;
+        const long long stop = std::min(end, x + run);
+        std::fill(out + x, out + stop, src[q]);
+        r += run * sw - dw;
+        x = stop;
+    }
+}
+
+// Whether v fits the whole part of 16.16 fixed point.
+bool fits_fixed(long long v)
+{
+    return v >= -32768 && v <= 32767;
+}
+}
 
 void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py,
                int angle)
@@ -34,7 +154,7 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
     // Rows 0..h index the tables; a strip narrower than a pixel or a result without a
     // row (h of 1 or less) would show nothing. Later calls must keep the first call's h:
     // a taller one would read rows the strip does not have.
-    if (h >= kRows || h <= 1 || w / 2 <= 0 || (array != 2 && h != schermoy))
+    if (!img || !dest || h >= kRows || h <= 1 || w / 2 <= 0 || (array != 2 && h != schermoy))
         return;
 
     const int magenta = makecol(255, 0, 255);
@@ -63,31 +183,47 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
         array = 0;
     }
 
-    // Tile into the strip proper (its left schermox columns), then refresh the copy.
-    set_clip_rect(bmp2, 0, 0, schermox - 1, bmp2->h - 1);
-    draw_sprite(bmp2, img, 0, h + immy1);
-    draw_sprite(bmp2, img, 0, immy1);
-    set_clip_rect(bmp2, 0, 0, bmp2->w - 1, bmp2->h - 1);
-    blit(bmp2, bmp2, 0, 0, schermox, 0, schermox, bmp2->h);
+    // Tile into the strip proper (its left schermox columns) and its copy.
+    const bool fast = in_memory_32(bmp2) && in_memory_32(bmp3);
+    if (fast && in_memory_32(img)) {
+        tile(img, h + immy1);
+        tile(img, immy1);
+    } else {
+        set_clip_rect(bmp2, 0, 0, schermox - 1, bmp2->h - 1);
+        draw_sprite(bmp2, img, 0, h + immy1);
+        draw_sprite(bmp2, img, 0, immy1);
+        set_clip_rect(bmp2, 0, 0, bmp2->w - 1, bmp2->h - 1);
+        blit(bmp2, bmp2, 0, 0, schermox, 0, schermox, bmp2->h);
+    }
 
-    immy1 += sy;
-    if (immy1 > 0)
-        immy1 = -h;
-    if (immy1 < -h)
-        immy1 = 0;
+    // A step of any size lands past one end of the range and wraps as a small one would.
+    const long long scrolled = 0LL + immy1 + sy;
+    immy1 = scrolled > 0 ? -h : scrolled < -h ? 0 : static_cast<int>(scrolled);
 
     // Each row is stretched about the middle of bmp3, which keeps its central columns;
     // rows h - 1 and h fall below bmp3 and are clipped.
+    const long long start = 2LL * schermox;
     for (a = 0; a <= h; a++) {
-        stretch_blit(bmp2, bmp3, strip_x(scorrimentox[a]), a, schermox, 1,
-                     static_cast<int>(-inc[a] * (h / 2)), a + scorrimentoy[a],
-                     static_cast<int>(schermox + h * inc[a]), 1);
-        scorrimentox[a] += sx;
-        if (scorrimentox[a] >= 2 * schermox + w)
-            scorrimentox[a] = 2 * schermox;
-        if (scorrimentox[a] <= 2 * schermox - w)
-            scorrimentox[a] = 2 * schermox;
+        const int from = strip_x(scorrimentox[a]);
+        const int dx = static_cast<int>(-inc[a] * (h / 2));
+        const int dw = static_cast<int>(schermox + h * inc[a]);
+        if (fast)
+            stretch_row(from, a, dx, a + scorrimentoy[a], dw);
+        else
+            stretch_blit(bmp2, bmp3, from, a, schermox, 1, dx, a + scorrimentoy[a], dw, 1);
+        const long long moved = 0LL + scorrimentox[a] + sx;
+        scorrimentox[a] = moved >= start + w || moved <= start - w ? static_cast<int>(start)
+                                                                 : static_cast<int>(moved);
     }
 
-    pivot_sprite(dest, bmp3, px + w / 4, py + h / 2, w / 4, h / 2, itofix(angle));
+    // pivot_sprite(dest, bmp3, px + w / 4, py + h / 2, w / 4, h / 2, itofix(angle)), with
+    // the sums made without overflow and the conversions to fixed point without shifting
+    // negative ints. A turning point or centre beyond what 16.16 fixed point holds
+    // (32767 pixels either way) cannot be placed, and nothing is drawn.
+    const long long x = 0LL + px + w / 4, y = 0LL + py + h / 2;
+    if (!fits_fixed(x) || !fits_fixed(y) || !fits_fixed(w / 4))
+        return;
+    dest->vtable->pivot_scaled_sprite_flip(dest, bmp3, to_fixed(static_cast<int>(x)),
+                                           to_fixed(static_cast<int>(y)), to_fixed(w / 4),
+                                           to_fixed(h / 2), to_fixed(angle), itofix(1), FALSE);
 }

@@ -23,6 +23,10 @@ extern int a;                    // row counter
 // Column of bmp2 where a row with horizontal offset `offset` starts sampling; its
 // schermox-wide span lies inside bmp2.
 int strip_x(int offset);
+
+// Back to the state before the first call, the bitmaps released, so that one process can
+// run the scroller at several sizes.
+void reset();
 }
 
 #endif

@@ -10,7 +10,10 @@
 // source of the turned draw: Allegro's mapping from dest to canvas depends on the
 // source's size, and a smaller source would land some pixels one place off.
 #include "sprite_state.h"
+#include "to_fixed.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace sprites {
@@ -34,11 +37,15 @@ void canvas_extent(const BITMAP *dest, int *cw, int *ch)
     }
 }
 
-// A whole number as 16.16 fixed point, as itofix gives it, but without shifting a
-// negative int (undefined in C++17, and positions and angles may well be negative).
-fixed to_fixed(int v)
+int saturated(long long v)
 {
-    return static_cast<fixed>(static_cast<unsigned>(v) << 16);
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+}
+
+// Whole numbers that 16.16 fixed point holds.
+bool in_fixed_range(long long v)
+{
+    return v >= -32768 && v <= 32767;
 }
 
 struct Clip {
@@ -71,6 +78,8 @@ Clip reach(const BITMAP *dest, int sw, int sh, int cx, int cy, int px, int py)
 
 void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, int zx, int zy)
 {
+    if (!dest || !spr)
+        return;
     const int magenta = makecol(255, 0, 255);
     if (data == 1) {
         int cw, ch;
@@ -82,28 +91,38 @@ void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, in
         data = 0;
     }
 
-    stretch_sprite(oggetto1, spr, 0, 0, w + zx, h + zy);
+    // Sizes and positions are worked out wide: the caller's ints may sum past the range.
+    const long long zw = static_cast<long long>(w) + zx;
+    const long long zh = static_cast<long long>(h) + zy;
+    stretch_sprite(oggetto1, spr, 0, 0, saturated(zw), saturated(zh));
     // What the stretch can have written: from the canvas origin, cut to the canvas.
-    const int sw = w + zx < oggetto1->w ? w + zx : oggetto1->w;
-    const int sh = h + zy < oggetto1->h ? h + zy : oggetto1->h;
+    const int sw = static_cast<int>(std::min<long long>(zw, oggetto1->w));
+    const int sh = static_cast<int>(std::min<long long>(zh, oggetto1->h));
     if (sw <= 0 || sh <= 0)
         return;   // nothing was drawn and the canvas is still all magenta
 
     // The turning point is the centre of the unscaled sprite, placed so that the growth
     // is shared between both sides: at angle 0 the stretched top-left lands at
     // (x - zx/2, y - zy/2).
-    const int px = x + w / 2 - zx / 2;
-    const int py = y + h / 2 - zy / 2;
+    const long long px = static_cast<long long>(x) + w / 2 - zx / 2;
+    const long long py = static_cast<long long>(y) + h / 2 - zy / 2;
+    // Allegro turns in 16.16 fixed point; a turning point beyond its reach cannot be
+    // placed (it would wrap to somewhere else entirely), so nothing is drawn for it.
+    if (!in_fixed_range(px) || !in_fixed_range(py) || !in_fixed_range(w / 2) ||
+        !in_fixed_range(h / 2)) {
+        rectfill(oggetto1, 0, 0, sw - 1, sh - 1, magenta);
+        return;
+    }
     const Clip own = clip_of(dest);
-    const Clip box = reach(dest, sw, sh, w / 2, h / 2, px, py);
+    const Clip box = reach(dest, sw, sh, w / 2, h / 2, static_cast<int>(px), static_cast<int>(py));
     if (box.l <= box.r && box.t <= box.b) {
         set_clip_rect(dest, box.l, box.t, box.r, box.b);
         // This is pivot_sprite(dest, oggetto1, px, py, w / 2, h / 2, itofix(angle)) with
         // the conversions to fixed point done here rather than by shifting negative ints
         // inside Allegro's inline wrapper.
-        dest->vtable->pivot_scaled_sprite_flip(dest, oggetto1, to_fixed(px), to_fixed(py),
-                                               to_fixed(w / 2), to_fixed(h / 2),
-                                               to_fixed(angle), itofix(1), FALSE);
+        dest->vtable->pivot_scaled_sprite_flip(
+            dest, oggetto1, to_fixed(static_cast<int>(px)), to_fixed(static_cast<int>(py)),
+            to_fixed(w / 2), to_fixed(h / 2), to_fixed(angle), itofix(1), FALSE);
         set_clip_rect(dest, own.l, own.t, own.r, own.b);
     }
     rectfill(oggetto1, 0, 0, sw - 1, sh - 1, magenta);

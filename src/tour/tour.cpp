@@ -1,12 +1,13 @@
 // The tour: the toolkit's routines one scene at a time, on the demo's display set-up.
 // Each frame is drawn into `buf`, ended by doppiobuffering (FPS overlay on) into `gl`
-// and shown by renderGL, 60 frames a second by Allegro's timer. The scenes: a fade from
-// black and back (dissolvenza); the random-block and falling-column dissolves, from the
-// background to a wallpaper of player sprites and from that to the demo's level, each
-// run to its end and then back (dissolvcas, dissolvworm); the player sprite turning and
-// breathing (sprite); the row-widening scroller turning slowly (livscroll). The
-// project's tune plays throughout through the four music routines, restarted when it
-// ends; without a sound device the tour runs silently.
+// and shown by renderGL, 60 frames a second by Allegro's timer. The scenes: a sunny
+// landscape cross-faded into a striped wallpaper of player sprites and back
+// (dissolvenza); the random-block and falling-column dissolves, from the background to
+// a wallpaper of player sprites and from that to the demo's level, each run to its end
+// and then back (dissolvcas, dissolvworm); the player sprite turning and breathing
+// (sprite); a checkered floor running to the horizon, sliding sideways and rocking
+// (livscroll). The project's tune plays throughout through the four music routines,
+// restarted when it ends; without a sound device the tour runs silently.
 // Space or Enter goes to the next scene (after the last comes the first); Esc, the
 // window's close button, Ctrl+C or SIGTERM ends it.
 // State: the pictures, the scene and its frame count, each dissolve's direction, the
@@ -36,6 +37,10 @@ BITMAP *bit = nullptr;       // the player sprite, "vemo2c.bmp"
 BITMAP *bit3 = nullptr;      // the obstacle picture, "vemo2a.bmp"
 BITMAP *livello = nullptr;   // the demo's level: the obstacles over the background
 BITMAP *carta = nullptr;     // a wallpaper of player sprites
+BITMAP *paesaggio = nullptr; // the fade's two pictures: a sunny landscape
+BITMAP *strisce = nullptr;   // and a striped wallpaper of large player sprites
+BITMAP *pavimento = nullptr; // the scroller's checkered floor
+BITMAP *cielo = nullptr;     // and the sky it is shown against
 BITMAP *work = nullptr;      // the transitions' work bitmap
 PALETTE colori = {};
 
@@ -96,18 +101,22 @@ void keep_music_playing()
 }
 
 // ---- Scenes ----------------------------------------------------------------------------
-// Fade in from black over 64 frames, stay, fade out, stay black a moment, again.
+// The landscape, then two seconds of cross-fade into the stripes, a moment on those,
+// and back the same way.
 void fade_scene()
 {
-    const int p = t % 220;
+    constexpr int kStay = 60, kFade = 120, kPeriod = 2 * (kStay + kFade);
+    const int p = t % kPeriod;
     int level = 0;
-    if (p < 64)
-        level = p * 4;
-    else if (p < 130)
+    if (p < kStay)
+        level = 0;
+    else if (p < kStay + kFade)
+        level = (p - kStay) * 255 / kFade;
+    else if (p < 2 * kStay + kFade)
         level = 255;
-    else if (p < 194)
-        level = 255 - (p - 130) * 4;
-    dissolvenza(work, buf, nullptr, makecol(0, 0, 0), fondale, 0, kW, kH, level);
+    else
+        level = 255 - (p - 2 * kStay - kFade) * 255 / kFade;
+    dissolvenza(work, buf, paesaggio, 0, strisce, 0, kW, kH, level);
 }
 
 // A dissolve runs to its reported end, stays a moment, then runs back the other way.
@@ -155,11 +164,13 @@ void sprite_scene()
            219 + static_cast<int>(170 * std::sin(around)), -t * 4, 0, 0);
 }
 
-// The level scrolling upward through the widening rows, the whole strip turning once
-// in about 17 seconds.
+// The floor slides sideways one picture pixel every fourth frame, which the widening
+// turns into a slow drift at the horizon and a rush in front, and rocks gently from
+// side to side, once in about seven seconds.
 void scroller_scene()
 {
-    livscroll(livello, buf, kW, kH, 2, -2, 160, 0, t / 4);
+    const int angle = static_cast<int>(std::lround(kFloorTurn * std::sin(t / 70.0)));
+    draw_floor(buf, cielo, pavimento, t % 4 == 0, angle);
 }
 
 struct Scene {
@@ -168,11 +179,11 @@ struct Scene {
 };
 
 const Scene kScenes[] = {
-    {"dissolvenza: a fade from black into the background and out", fade_scene},
-    {"dissolvcas: random blocks, background to wallpaper and back", blocks_scene},
-    {"dissolvworm: falling columns, wallpaper to level and back", columns_scene},
-    {"sprite: the player turned and zoomed", sprite_scene},
-    {"livscroll: the row-widening scroller, turning", scroller_scene},
+    {"dissolvenza: one picture fades into another, both seen midway", fade_scene},
+    {"dissolvcas: the next picture comes in block by random block", blocks_scene},
+    {"dissolvworm: the picture drips, then falls away in columns", columns_scene},
+    {"sprite: any sprite drawn turned and zoomed", sprite_scene},
+    {"livscroll: rows widen toward the bottom: a flat picture becomes a floor", scroller_scene},
 };
 constexpr int kScenes_n = sizeof kScenes / sizeof kScenes[0];
 
@@ -212,14 +223,18 @@ int start()
     clear(work);
 
     // Loaded after the display opens, so the pictures have its pixel layout.
-    fondale = load_picture("vemo2tour", "vemo2b.bmp", colori);
-    bit = fondale ? load_picture("vemo2tour", "vemo2c.bmp", colori) : nullptr;
-    bit3 = bit ? load_picture("vemo2tour", "vemo2a.bmp", colori) : nullptr;
+    fondale = vemo_load_picture("vemo2tour", "vemo2b.bmp", colori);
+    bit = fondale ? vemo_load_picture("vemo2tour", "vemo2c.bmp", colori) : nullptr;
+    bit3 = bit ? vemo_load_picture("vemo2tour", "vemo2a.bmp", colori) : nullptr;
     if (!bit3)
         return 1;
     livello = level_picture(fondale, bit3);
     carta = wallpaper(bit, kW, kH);
-    if (!livello || !carta) {
+    paesaggio = landscape(kW, kH);
+    strisce = striped_wallpaper(bit, kW, kH);
+    pavimento = checkered_floor();
+    cielo = floor_sky(kW, kH);
+    if (!livello || !carta || !paesaggio || !strisce || !pavimento || !cielo) {
         std::fprintf(stderr, "vemo2tour: out of memory for the tour's pictures\n");
         return 1;
     }

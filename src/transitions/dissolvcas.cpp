@@ -11,25 +11,53 @@
 namespace block_dissolve {
 int dispixflag = 0;
 BITMAP *dispixdest3 = nullptr;
-float dispixciclo = 0.0f;
+double dispixciclo = 0.0;
 int disrandx = 0, disrandy = 0;
 }
 
 using namespace block_dissolve;
-using transitions::ColourStandin;
+using transitions::fill_area;
+using transitions::make_bitmap;
+
+namespace {
+void end_run()
+{
+    if (dispixdest3)
+        destroy_bitmap(dispixdest3);
+    dispixdest3 = nullptr;
+    disrandx = disrandy = 0;
+    dispixflag = 0;
+    dispixciclo = 0.0;
+}
+
+// Copies B's part from (x0, y0) up to (x1, y1) into the run's picture; a plain colour B
+// covers w x h, as its stand-in bitmap would.
+void copy_of_b(BITMAP *imgB, int colB, int x0, int y0, int x1, int y1)
+{
+    if (imgB)
+        blit(imgB, dispixdest3, x0, y0, x0, y0, x1 - x0, y1 - y0);
+    else
+        fill_area(dispixdest3, x0, y0, x1, y1, colB);
+}
+}
 
 int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
                int w, int h, int block)
 {
     // The block position is drawn modulo the sizes and the run length divides by the
-    // block's area: without a size there is no dissolve, so the run is over at once.
-    if (w <= 0 || h <= 0 || block <= 0)
+    // block's area: without a size there is no dissolve, so the run is over at once; so
+    // it is without bitmaps to show it on.
+    if (w <= 0 || h <= 0 || block <= 0 || !work || !dest) {
+        end_run();
         return 1;
+    }
 
     // Twice the blocks that would tile the area: random places repeat, so that many
-    // leave only a little of A before the last call fills in the rest. The count of
-    // calls made is a float, and so is this.
-    const float calls = static_cast<float>((w * h / (block * block)) * 2);
+    // leave only a little of A before the last call fills in the rest. Worked in 64 bits
+    // (no area or block overflows) and counted in a double, exact for any run.
+    const long long area = static_cast<long long>(w) * h;
+    const double calls =
+        static_cast<double>(area / (static_cast<long long>(block) * block) * 2);
 
     // The corner may lie up to a block left of or above the area (the block is cut
     // off there), so the last column and row change only when all of B is copied.
@@ -37,19 +65,26 @@ int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
     disrandy = std::rand() % h - block;
 
     if (dispixflag == 0) {
-        dispixdest3 = create_bitmap(w, h);
-        clear(dispixdest3);
-        ColourStandin a(imgA, colA, w, h);
-        blit(a.get(), dispixdest3, 0, 0, 0, 0, w, h);
+        // A run whose picture cannot be made is over at once, drawing nothing.
+        dispixdest3 = make_bitmap(w, h);
+        if (!dispixdest3) {
+            end_run();
+            return 1;
+        }
+        if (imgA) {
+            clear(dispixdest3);
+            blit(imgA, dispixdest3, 0, 0, 0, 0, w, h);
+        } else {
+            clear_to_color(dispixdest3, colA);
+        }
         dispixflag = 1;
     }
 
-    ColourStandin b(imgB, colB, w, h);
     dispixciclo += 1;
     if (dispixciclo < calls)
-        blit(b.get(), dispixdest3, disrandx, disrandy, disrandx, disrandy, block, block);
+        copy_of_b(imgB, colB, disrandx, disrandy, disrandx + block, disrandy + block);
     if (dispixciclo == calls)
-        blit(b.get(), dispixdest3, 0, 0, 0, 0, w, h);
+        copy_of_b(imgB, colB, 0, 0, w, h);
     blit(dispixdest3, work, 0, 0, 0, 0, w, h);
 
     if (dispixciclo <= calls) {
@@ -59,10 +94,6 @@ int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
 
     // The call after the last block: dest keeps the complete B it was shown, and the
     // next call starts a new run from A.
-    destroy_bitmap(dispixdest3);
-    dispixdest3 = nullptr;
-    disrandx = disrandy = 0;
-    dispixflag = 0;
-    dispixciclo = 0.0f;
+    end_run();
     return 1;
 }

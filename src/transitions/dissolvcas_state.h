@@ -7,7 +7,7 @@
 namespace block_dissolve {
 extern int dispixflag;            // 1 while a run is under way
 extern BITMAP *dispixdest3;       // the picture being built, w x h, alive for one run
-extern float dispixciclo;         // calls made in this run
+extern double dispixciclo;        // calls made in this run, counted exactly
 extern int disrandx, disrandy;    // top-left corner of the last call's block
 }
 

@@ -1,9 +1,20 @@
 // Two-layer fade: each call shows the frame composed by the previous call, then composes
 // the next one in `work` by laying A and then B over black with the translucency blender.
 // The caller steps the level; the fade keeps no run of its own.
+//
+// The usual case (32-bit memory bitmaps) is one pass over the rows: each row of work is
+// first copied to dest, as the show's blit would, then composed anew from black, A and B
+// with Allegro's 32-bit translucency arithmetic written out, skipping magenta as the
+// translucent sprite draw does. A plain colour is read as a constant, never made into a
+// bitmap. Anything else (other depths, video bitmaps, clipping switched off, bitmaps that
+// share pixels) takes the plain path through Allegro's own calls.
 #include "dissolvenza_state.h"
 
 #include "colour_standin.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace fade {
 int dissflag = 0;
@@ -11,13 +22,172 @@ int dissflag = 0;
 
 using namespace fade;
 using transitions::ColourStandin;
+using transitions::plain_32bit;
+using transitions::row32;
+
+namespace {
+constexpr std::uint32_t kMask = 0xFF00FF;
+
+// Allegro's 32-bit translucency blender: pixel x over pixel y at the blender's alpha a.
+// Red and blue are worked in one word, green in another, with the weight a + 1 (0 stays
+// 0) over 256; a channel's remainder may carry into its neighbour before the masks,
+// exactly as there. Only the low 32 bits of the products reach the masked result, so
+// unsigned 32-bit arithmetic gives the same pixel for every a.
+inline std::uint32_t weight_of(int alpha)
+{
+    const auto n = static_cast<std::uint32_t>(alpha);
+    return n ? n + 1 : 0;
+}
+
+inline std::uint32_t blend(std::uint32_t x, std::uint32_t y, std::uint32_t n)
+{
+    const std::uint32_t rb = (((x & 0xFF00FF) - (y & 0xFF00FF)) * n >> 8) + y;
+    const std::uint32_t g = (((x & 0xFF00) - (y & 0xFF00)) * n >> 8) + (y & 0xFF00);
+    return (rb & 0xFF00FF) | (g & 0xFF00);
+}
+
+// One picture as the composing loop reads it: a row of pixels, or one colour for the
+// whole area when it stands in for a null picture; and how far it reaches.
+struct Layer {
+    BITMAP *img;
+    std::uint32_t colour;
+    int w, h;
+    std::uint32_t n;   // blender weight
+};
+
+// Work's row y from x0 up to x1, every pixel inside both layers: black, A over it, B over
+// that. ConstA / ConstB mark layers of one colour.
+template <bool ConstA, bool ConstB>
+void compose_both(std::uint32_t *out, const std::uint32_t *a, const std::uint32_t *b,
+                  const Layer &la, const Layer &lb, int x0, int x1)
+{
+    const std::uint32_t na = la.n, nb = lb.n;
+    const std::uint32_t ca = la.colour == kMask ? 0 : blend(la.colour, 0, na);
+    for (int x = x0; x < x1; x++) {
+        std::uint32_t under;
+        if (ConstA) {
+            under = ca;
+        } else {
+            const std::uint32_t pa = a[x];
+            under = pa == kMask ? 0 : blend(pa, 0, na);
+        }
+        const std::uint32_t pb = ConstB ? lb.colour : b[x];
+        out[x] = pb == kMask ? under : blend(pb, under, nb);
+    }
+}
+
+// Work's row y from x0 up to x1 with one layer only (the other does not reach there).
+template <bool Const>
+void compose_one(std::uint32_t *out, const std::uint32_t *p, const Layer &l, int x0, int x1)
+{
+    const std::uint32_t n = l.n;
+    if (Const) {
+        const std::uint32_t c = l.colour == kMask ? 0 : blend(l.colour, 0, n);
+        std::fill(out + x0, out + x1, c);
+        return;
+    }
+    for (int x = x0; x < x1; x++) {
+        const std::uint32_t px = p[x];
+        out[x] = px == kMask ? 0 : blend(px, 0, n);
+    }
+}
+
+// The row's pixels of a layer, or null for a plain colour.
+inline const std::uint32_t *layer_row(const Layer &l, int y)
+{
+    return l.img ? row32(l.img, y) : nullptr;
+}
+
+void compose_row(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0, int x1)
+{
+    // How far along this row each layer reaches (nothing on rows below it).
+    const int ea = y < la.h ? std::clamp(la.w, x0, x1) : x0;
+    const int eb = y < lb.h ? std::clamp(lb.w, x0, x1) : x0;
+    const std::uint32_t *a = layer_row(la, y < la.h ? y : 0);
+    const std::uint32_t *b = layer_row(lb, y < lb.h ? y : 0);
+    const bool ca = !la.img, cb = !lb.img;
+    const int both = std::min(ea, eb);
+    if (ca && cb)
+        compose_both<true, true>(out, a, b, la, lb, x0, both);
+    else if (ca)
+        compose_both<true, false>(out, a, b, la, lb, x0, both);
+    else if (cb)
+        compose_both<false, true>(out, a, b, la, lb, x0, both);
+    else
+        compose_both<false, false>(out, a, b, la, lb, x0, both);
+    // Past the shorter layer only the longer one lies over black.
+    if (ea > both) {
+        if (ca)
+            compose_one<true>(out, a, la, both, ea);
+        else
+            compose_one<false>(out, a, la, both, ea);
+    }
+    if (eb > both) {
+        if (cb)
+            compose_one<true>(out, b, lb, both, eb);
+        else
+            compose_one<false>(out, b, lb, both, eb);
+    }
+    std::fill(out + std::max(ea, eb), out + x1, 0u);
+}
+
+// Whether the one-pass form gives exactly what Allegro's calls give: every bitmap 32-bit
+// in memory with its rows at hand, clipping on where Allegro would clip, and no two of
+// them sharing pixels (the show's copy and the composing would then see each other).
+bool one_pass_fits(BITMAP *work, BITMAP *dest, BITMAP *imgA, BITMAP *imgB)
+{
+    if (!plain_32bit(work) || !plain_32bit(dest) || !work->clip || !dest->clip ||
+        is_same_bitmap(work, dest))
+        return false;
+    for (BITMAP *img : {imgA, imgB})
+        if (img && (!plain_32bit(img) || is_same_bitmap(img, work) || is_same_bitmap(img, dest)))
+            return false;
+    return true;
+}
+
+void one_pass(BITMAP *work, BITMAP *dest, const Layer &la, const Layer &lb, int w, int h)
+{
+    // The show: work's (0, 0) .. (w, h) cut to work and to dest's clipping rectangle.
+    const int sx0 = std::max(0, dest->cl), sx1 = std::min({w, work->w, dest->cr});
+    const int sy0 = std::max(0, dest->ct), sy1 = std::min({h, work->h, dest->cb});
+    // The composing: work's clipping rectangle, which the clear and both sprites keep to.
+    const int cx0 = work->cl, cx1 = work->cr, cy0 = work->ct, cy1 = work->cb;
+    const int y0 = sx0 < sx1 ? std::min(sy0, cy0) : cy0;
+    const int y1 = sx0 < sx1 ? std::max(sy1, cy1) : cy1;
+    for (int y = y0; y < y1; y++) {
+        std::uint32_t *row = row32(work, y);
+        if (y >= sy0 && y < sy1 && sx0 < sx1)
+            std::memcpy(row32(dest, y) + sx0, row + sx0, (sx1 - sx0) * sizeof *row);
+        if (y >= cy0 && y < cy1 && cx0 < cx1)
+            compose_row(row, la, lb, y, cx0, cx1);
+    }
+}
+
+// Allegro's own calls, for bitmaps the one pass does not take.
+void plain_path(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
+                int w, int h, int level)
+{
+    ColourStandin a(imgA, colA, w, h), b(imgB, colB, w, h);
+    if (a.failed() || b.failed())
+        return;
+    blit(work, dest, 0, 0, 0, 0, w, h);
+    clear(work);
+    if (a.get()) {
+        set_trans_blender(0, 0, 0, static_cast<int>(255u - static_cast<unsigned>(level)));
+        draw_trans_sprite(work, a.get(), 0, 0);
+    }
+    if (b.get()) {
+        set_trans_blender(0, 0, 0, level);
+        draw_trans_sprite(work, b.get(), 0, 0);
+    }
+}
+}
 
 void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
                  int colB, int w, int h, int level)
 {
-    // What reaches dest trails the level by one call: this is last call's frame.
-    blit(work, dest, 0, 0, 0, 0, w, h);
-    clear(work);
+    if (!work || !dest)
+        return;
     // The very first frame is composed into work like every other, so the second call
     // shows it.
     if (dissflag == 0)
@@ -26,12 +196,16 @@ void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *img
     // A at weight (255 - level) over black, then B at weight level over that: A's share
     // ends near ((255 - level) / 255)^2, so middle levels come out darker than an even
     // mix. Magenta pixels of either picture are skipped and leave what lies beneath.
-    {
-        ColourStandin a(imgA, colA, w, h);
-        set_trans_blender(0, 0, 0, 255 - level);
-        draw_trans_sprite(work, a.get(), 0, 0);
+    // (255 - level is worked unsigned, so no level overflows.)
+    const int alphaA = static_cast<int>(255u - static_cast<unsigned>(level));
+    if (!one_pass_fits(work, dest, imgA, imgB)) {
+        plain_path(work, dest, imgA, colA, imgB, colB, w, h, level);
+        return;
     }
-    ColourStandin b(imgB, colB, w, h);
-    set_trans_blender(0, 0, 0, level);
-    draw_trans_sprite(work, b.get(), 0, 0);
+    // A plain colour covers w x h, as its stand-in bitmap would.
+    const Layer la{imgA, static_cast<std::uint32_t>(colA), imgA ? imgA->w : w,
+                   imgA ? imgA->h : h, weight_of(alphaA)};
+    const Layer lb{imgB, static_cast<std::uint32_t>(colB), imgB ? imgB->w : w,
+                   imgB ? imgB->h : h, weight_of(level)};
+    one_pass(work, dest, la, lb, w, h);
 }

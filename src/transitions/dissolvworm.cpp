@@ -1,61 +1,149 @@
 // Falling-column dissolve: picture A falls away in step-wide columns to reveal picture B.
 // Each column drips at its own small random speed until it has dropped a twentieth of
 // the height, then falls at the caller's speed; the run ends once the second column is
-// a little over twice the height down. A run's frame and its strips of A are made at the
-// start of the run and released at its end.
+// a little over twice the height down. A run's frame and its capture of A are made at
+// the start of the run and released at its end.
+//
+// A column's strip is the band of the capture below its x, so the whole capture is one
+// bitmap made by one blit. With 32-bit memory bitmaps the frame is composed row by row:
+// B's part of the row, then every column that still shows in the area pasted from the
+// capture's row at its drop, then the row copied to dest. Those are the pixels B's blit,
+// the strip blits in column order (strips never overlap) and the frame's blit would
+// write, each clipped as Allegro clips them; columns that have left the area are skipped
+// as their clipped blits would be. Other bitmaps take Allegro's blits.
 #include "dissolvworm_state.h"
 
 #include "colour_standin.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace column_dissolve {
 int diswormflag = 0;
 BITMAP *diswormdest3 = nullptr;
-BITMAP *diswormdest4[kColumns] = {};
+BITMAP *diswormdest4 = nullptr;
 int disrandwoy[kColumns] = {};
 float diswormciclo[kColumns] = {};
 int diswra = 0;
+int diswormw = 0, diswormh = 0, diswormstep = 0;
 }
 
 using namespace column_dissolve;
-using transitions::ColourStandin;
+using transitions::fill_area;
+using transitions::make_bitmap;
+using transitions::plain_32bit;
+using transitions::row32;
 
 namespace {
-// Makes the frame and captures each column's strip of A, with the column's starting
-// speed: one rand() per column, left to right.
-void start_run(BITMAP *imgA, int colA, int w, int h, int step)
-{
-    diswormdest3 = create_bitmap(w, h);
-    clear(diswormdest3);
-    ColourStandin a(imgA, colA, w, h);
-    // A column only ever shows its own strip of A, so that is all it keeps (a whole
-    // picture per column would be hundreds of megabytes for one-pixel columns). Where A
-    // does not reach, the strip is black rather than whatever the new bitmap held.
-    for (diswra = 0; diswra <= w; diswra += step) {
-        BITMAP *strip = create_bitmap(step, h);
-        clear(strip);
-        blit(a.get(), strip, diswra, 0, 0, 0, step, h);
-        diswormdest4[diswra] = strip;
-        disrandwoy[diswra] = std::max(std::rand() % (h / 20), h / 240);
-    }
-    diswormflag = 1;
-}
+// A column still in the area this call: its left x, its right edge cut to the area, and
+// its drop truncated.
+struct Column {
+    int x0, x1, drop;
+};
+// Kept between calls so that a call allocates nothing.
+std::vector<Column> showing;
 
 void end_run()
 {
-    for (BITMAP *&strip : diswormdest4) {
-        if (strip)
-            destroy_bitmap(strip);
-        strip = nullptr;
-    }
-    destroy_bitmap(diswormdest3);
+    if (diswormdest4)
+        destroy_bitmap(diswormdest4);
+    diswormdest4 = nullptr;
+    if (diswormdest3)
+        destroy_bitmap(diswormdest3);
     diswormdest3 = nullptr;
     std::fill(std::begin(disrandwoy), std::end(disrandwoy), 0);
     std::fill(std::begin(diswormciclo), std::end(diswormciclo), 0.0f);
+    diswormw = diswormh = diswormstep = 0;
     diswormflag = 0;
+    showing.clear();
+}
+
+// Makes the frame and the capture of A, and draws each column's starting speed: one
+// rand() per column, left to right. False, with nothing kept and no rand() drawn, when a
+// bitmap cannot be made.
+bool start_run(BITMAP *imgA, int colA, int w, int h, int step)
+{
+    // Columns start at x = 0, step, ... up to and including w.
+    const int last = w / step * step;
+    diswormdest3 = make_bitmap(w, h);
+    diswormdest4 = make_bitmap(last + step, h);
+    if (!diswormdest3 || !diswormdest4) {
+        end_run();
+        return false;
+    }
+    clear(diswormdest3);
+    // Where A does not reach, the capture is black rather than whatever the new bitmap
+    // held; a plain colour A covers w x h.
+    clear(diswormdest4);
+    if (imgA)
+        blit(imgA, diswormdest4, 0, 0, 0, 0, last + step, h);
+    else
+        fill_area(diswormdest4, 0, 0, w, h, colA);
+
+    // A column starts at h / 240 pixels a call or faster, and never slower than one: below
+    // 240 rows a column that drew 0 would stay put and never take the common speed.
+    const int slowest = std::max(h / 240, 1);
+    for (diswra = 0; diswra <= w; diswra += step)
+        disrandwoy[diswra] = std::max(std::rand() % (h / 20), slowest);
+    showing.reserve(w / step + 1);
+    diswormw = w;
+    diswormh = h;
+    diswormstep = step;
+    diswormflag = 1;
+    return true;
+}
+
+// The truncated drop of a column, or +-h for any drop that puts its strip wholly outside
+// the area (the float may be far beyond an int there).
+int drop_of(float ciclo, int h)
+{
+    if (ciclo >= static_cast<float>(h))
+        return h;
+    if (ciclo <= -static_cast<float>(h))
+        return -h;
+    return static_cast<int>(ciclo);
+}
+
+void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h)
+{
+    BITMAP *frame = diswormdest3, *capture = diswormdest4;
+    // B's blit: its (0, 0) .. (w, h) cut to B; a plain colour covers the frame.
+    const int bw = imgB ? std::min(w, imgB->w) : w, bh = imgB ? std::min(h, imgB->h) : h;
+    // The frame's blit to dest, cut to dest's clipping rectangle.
+    const int sx0 = std::max(0, dest->cl), sx1 = std::min(w, dest->cr);
+    const int sy0 = std::max(0, dest->ct), sy1 = std::min(h, dest->cb);
+    const auto col = static_cast<std::uint32_t>(colB);
+    for (int y = 0; y < h; y++) {
+        std::uint32_t *out = row32(frame, y);
+        if (!imgB)
+            std::fill(out, out + w, col);
+        else if (y < bh && bw > 0)
+            std::memcpy(out, row32(imgB, y), bw * sizeof *out);
+        for (const Column &c : showing) {
+            const int r = y - c.drop;
+            if (r < 0 || r >= h)
+                continue;
+            const std::uint32_t *in = row32(capture, r);
+            for (int x = c.x0; x < c.x1; x++)
+                out[x] = in[x];
+        }
+        if (y >= sy0 && y < sy1 && sx0 < sx1)
+            std::memcpy(row32(dest, y) + sx0, out + sx0, (sx1 - sx0) * sizeof *out);
+    }
+}
+
+void compose_blits(BITMAP *dest, BITMAP *imgB, int colB, int w, int h)
+{
+    if (imgB)
+        blit(imgB, diswormdest3, 0, 0, 0, 0, w, h);
+    else
+        clear_to_color(diswormdest3, colB);
+    for (const Column &c : showing)
+        blit(diswormdest4, diswormdest3, c.x0, 0, c.x0, c.drop, c.x1 - c.x0, h);
+    blit(diswormdest3, dest, 0, 0, 0, 0, w, h);
 }
 }
 
@@ -65,30 +153,42 @@ int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB
     (void)work;   // every frame is composed in the run's own bitmap
     // Sizes the dissolve cannot run with: the speeds divide by h / 20, columns must
     // advance, the column that ends the run (x = step) must exist, and the tables hold
-    // columns up to x = w only below 10000. There is no run then, so it is over at once.
-    if (h < 20 || step < 1 || step > w || w >= kColumns)
+    // columns up to x = w only below 10000. There is no run then, so it is over at once;
+    // so it is without a dest to show the frames on.
+    if (h < 20 || step < 1 || step > w || w >= kColumns || !dest) {
+        if (diswormflag)
+            end_run();
+        return 1;
+    }
+
+    // A run goes on with the sizes it started with; other sizes start a new one.
+    if (diswormflag && (w != diswormw || h != diswormh || step != diswormstep))
+        end_run();
+    if (diswormflag == 0 && !start_run(imgA, colA, w, h, step))
         return 1;
 
-    if (diswormflag == 0)
-        start_run(imgA, colA, w, h, step);
-
-    {
-        ColourStandin b(imgB, colB, w, h);
-        blit(b.get(), diswormdest3, 0, 0, 0, 0, w, h);
-    }
     // Columns start at x = 0, step, ... up to and including w (the last one may lie
     // wholly outside the area, where it is clipped away).
+    showing.clear();
     for (diswra = 0; diswra <= w; diswra += step) {
         diswormciclo[diswra] += disrandwoy[diswra];
         // The new speed counts from the next call on.
         if (diswormciclo[diswra] >= h / 20)
             disrandwoy[diswra] = speed;
-        blit(diswormdest4[diswra], diswormdest3, 0, 0, diswra,
-             static_cast<int>(diswormciclo[diswra]), step, h);
+        const int drop = drop_of(diswormciclo[diswra], h);
+        if (diswra < w && drop > -h && drop < h)
+            showing.push_back({diswra, std::min(diswra + step, w), drop});
     }
-    blit(diswormdest3, dest, 0, 0, 0, 0, w, h);
 
-    if (diswormciclo[step] > 2 * (h + h / 20)) {
+    // Row by row needs every bitmap's rows at hand, dest clipping, and a B that is not
+    // part of dest (rows of dest already written would be read back as B).
+    if (bitmap_color_depth(diswormdest3) == 32 && plain_32bit(dest) && dest->clip &&
+        (!imgB || (plain_32bit(imgB) && !is_same_bitmap(imgB, dest))))
+        compose_rows(dest, imgB, colB, w, h);
+    else
+        compose_blits(dest, imgB, colB, w, h);
+
+    if (diswormciclo[step] > static_cast<float>(2 * (static_cast<long long>(h) + h / 20))) {
         end_run();
         return 1;
     }

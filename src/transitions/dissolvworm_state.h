@@ -9,10 +9,12 @@ constexpr int kColumns = 10000;          // table size: columns start at x below
 
 extern int diswormflag;                  // 1 while a run is under way
 extern BITMAP *diswormdest3;             // the frame being composed, w x h
-extern BITMAP *diswormdest4[kColumns];   // each column's step x h strip of A, by left x
+extern BITMAP *diswormdest4;             // A as the run found it, every column's strip side
+                                         // by side: (last column's x + step) x h
 extern int disrandwoy[kColumns];         // each column's speed in pixels per call
 extern float diswormciclo[kColumns];     // how far each column has dropped
 extern int diswra;                       // column cursor of the loops
+extern int diswormw, diswormh, diswormstep;   // the run's sizes
 }
 
 #endif

@@ -8,6 +8,7 @@
 #include "collision_state.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace collision {
@@ -34,13 +35,21 @@ BITMAP *make_canvas(int sw, int sh)
 }
 
 // getpixel, read straight from the row in the 32-bit depth the canvases are made in.
-inline int pixel(BITMAP *bmp, int px, int py)
+// Coordinates come wide: a position plus an offset may lie past the int range.
+inline int pixel(BITMAP *bmp, long long px, long long py)
 {
     if (px < 0 || py < 0 || px >= bmp->w || py >= bmp->h)
         return kOutside;
+    const int col = static_cast<int>(px), row = static_cast<int>(py);
     if (bitmap_color_depth(bmp) == 32)
-        return static_cast<int>(reinterpret_cast<const uint32_t *>(bmp->line[py])[px]);
-    return getpixel(bmp, px, py);
+        return static_cast<int>(reinterpret_cast<const uint32_t *>(bmp->line[row])[col]);
+    return getpixel(bmp, col, row);
+}
+
+// A sum of caller-given ints, held to the int range rather than wrapped.
+int saturated(long long v)
+{
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
 }
 
 // Clears the canvas inside (l, t)-(r, b), already within the canvas, and draws spr there.
@@ -48,7 +57,10 @@ void draw_alone(BITMAP *canvas, BITMAP *spr, int sx, int sy, int l, int t, int r
 {
     set_clip_rect(canvas, l, t, r, b);
     rectfill(canvas, l, t, r, b, makecol(255, 0, 255));
-    draw_sprite(canvas, spr, sx, sy);
+    // A sprite wholly outside the rectangle leaves nothing there; it is not handed to
+    // draw_sprite, whose own clipping adds its size to the position in int.
+    if (sx <= r && sy <= b && sx + (spr->w - 1LL) >= l && sy + (spr->h - 1LL) >= t)
+        draw_sprite(canvas, spr, sx, sy);
     set_clip_rect(canvas, 0, 0, canvas->w - 1, canvas->h - 1);
 }
 
@@ -66,11 +78,11 @@ bool layable(BITMAP *canvas, BITMAP *spr)
 // value of the ground draw_sprite would have left), and magenta elsewhere.
 void lay(BITMAP *canvas, BITMAP *spr, int sx, int sy, int l, int t, int r, int b)
 {
-    const int from = l > sx ? l : sx;
-    const int to = r < sx + spr->w - 1 ? r : sx + spr->w - 1;
+    const int from = static_cast<int>(std::max<long long>(l, sx));
+    const int to = static_cast<int>(std::min<long long>(r, sx + (spr->w - 1LL)));
     for (int py = t; py <= b; py++) {
         uint32_t *row = reinterpret_cast<uint32_t *>(canvas->line[py]);
-        const int sprite_row = py - sy;
+        const long long sprite_row = static_cast<long long>(py) - sy;
         if (sprite_row < 0 || sprite_row >= spr->h || from > to) {
             std::fill(row + l, row + r + 1, uint32_t{kMagenta});
             continue;
@@ -82,21 +94,16 @@ void lay(BITMAP *canvas, BITMAP *spr, int sx, int sy, int l, int t, int r, int b
     }
 }
 
-// The scan of collisione for canvases laid by `lay`. A contact needs both sprites at the
-// point, so only the part of (l, t)-(r, b) that both sprites cover is read; that part is
-// read column by column like the whole scan, so the first contact found is the same. When
-// there is none, the scan's variables are left as the whole scan would have left them.
-int scan_laid(BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2, int x2, int y2,
-              int l, int t, int r, int b)
+// The scan of collisione over the points of (l, t)-(r, b), which lie on the canvases:
+// column by column like the whole scan, so the first contact found is the same, since
+// no point off the canvases can be a contact. When there is none, the scan's variables
+// are left as the whole scan over 0..cw, 0..ch would have left them.
+int scan(int cw, int ch, int x1, int y1, int l, int t, int r, int b)
 {
-    const int cl = std::max({l, x1, x2});
-    const int cr = std::min({r, x1 + spr1->w - 1, x2 + spr2->w - 1});
-    const int ct = std::max({t, y1, y2});
-    const int cb = std::min({b, y1 + spr1->h - 1, y2 + spr2->h - 1});
-    for (int px = cl; px <= cr; px++) {
-        for (int py = ct; py <= cb; py++) {
-            const int c4 = static_cast<int>(reinterpret_cast<const uint32_t *>(bit4->line[py])[px]);
-            const int c2 = static_cast<int>(reinterpret_cast<const uint32_t *>(bit2->line[py])[px]);
+    for (int px = l; px <= r; px++) {
+        for (int py = t; py <= b; py++) {
+            const int c4 = pixel(bit4, px, py);
+            const int c2 = pixel(bit2, px, py);
             if (c4 != kMagenta && c2 != kMagenta && c4 != kOutside) {
                 collx = px - x1;
                 colly = py - y1;
@@ -109,23 +116,47 @@ int scan_laid(BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2, int x2
     if (cw < 0) {
         collx = 0;
     } else if (ch < 0) {
-        collx = cw + 1;
+        collx = saturated(cw + 1LL);
         colly = 0;
     } else {
         // The whole scan's last point, (cw, ch).
-        collcolore = pixel(bit4, x1 + cw, y1 + ch);
-        collcolore2 = pixel(bit2, x1 + cw, y1 + ch);
-        collx = cw + 1;
-        colly = ch + 1;
+        collcolore = pixel(bit4, static_cast<long long>(x1) + cw, static_cast<long long>(y1) + ch);
+        collcolore2 = pixel(bit2, static_cast<long long>(x1) + cw, static_cast<long long>(y1) + ch);
+        collx = saturated(cw + 1LL);
+        colly = saturated(ch + 1LL);
     }
     return 0;
+}
+
+// The scan for canvases laid by `lay`. A contact needs both sprites at the point, so only
+// the part of (l, t)-(r, b) that both sprites cover is read.
+int scan_laid(BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2, int x2, int y2,
+              int l, int t, int r, int b)
+{
+    const int cl = static_cast<int>(std::max<long long>({l, x1, x2}));
+    const int cr = static_cast<int>(
+        std::min<long long>({r, x1 + (spr1->w - 1LL), x2 + (spr2->w - 1LL)}));
+    const int ct = static_cast<int>(std::max<long long>({t, y1, y2}));
+    const int cb = static_cast<int>(
+        std::min<long long>({b, y1 + (spr1->h - 1LL), y2 + (spr2->h - 1LL)}));
+    return scan(cw, ch, x1, y1, cl, ct, cr, cb);
+}
+
+// Whether a sw x sh canvas is one Allegro can make: its sizes and offsets are ints.
+bool makeable(int sw, int sh)
+{
+    return sw > 0 && sh > 0 && sw <= INT_MAX / 4 / sh;
 }
 }
 
 int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2,
                int x2, int y2)
 {
+    if (!spr1 || !spr2)
+        return 0;
     if (arr == 0) {
+        if (!makeable(sw, sh))
+            return 0;   // no canvas: nothing can touch
         bit2 = make_canvas(sw, sh);
         bit4 = make_canvas(sw, sh);
         if (!bit2 || !bit4) {
@@ -138,13 +169,14 @@ int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BIT
         arr = 1;
     }
 
-    // The scanned rectangle, cut to the canvases (both have the first call's size).
-    // Every point of the canvas inside it is cleared to magenta before the draws, so no
-    // earlier call's sprite can linger at a scanned point.
+    // The scanned rectangle, cut to the canvases (both have the first call's size); worked
+    // out wide, since a position plus an extent may pass the int range. Every point of the
+    // canvas inside it is cleared to magenta before the draws, so no earlier call's sprite
+    // can linger at a scanned point.
     const int l = x1 > 0 ? x1 : 0;
     const int t = y1 > 0 ? y1 : 0;
-    const int r = x1 + cw < bit2->w - 1 ? x1 + cw : bit2->w - 1;
-    const int b = y1 + ch < bit2->h - 1 ? y1 + ch : bit2->h - 1;
+    const int r = static_cast<int>(std::min<long long>(static_cast<long long>(x1) + cw, bit2->w - 1));
+    const int b = static_cast<int>(std::min<long long>(static_cast<long long>(y1) + ch, bit2->h - 1));
     if (l <= r && t <= b) {
         if (layable(bit4, spr2) && layable(bit2, spr1)) {
             lay(bit4, spr2, x2, y2, l, t, r, b);
@@ -154,14 +186,5 @@ int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BIT
         draw_alone(bit4, spr2, x2, y2, l, t, r, b);
         draw_alone(bit2, spr1, x1, y1, l, t, r, b);
     }
-
-    for (collx = 0; collx <= cw; collx++) {
-        for (colly = 0; colly <= ch; colly++) {
-            collcolore = pixel(bit4, x1 + collx, y1 + colly);
-            collcolore2 = pixel(bit2, x1 + collx, y1 + colly);
-            if (collcolore != kMagenta && collcolore2 != kMagenta && collcolore != kOutside)
-                return 1;
-        }
-    }
-    return 0;
+    return scan(cw, ch, x1, y1, l, t, r, b);
 }

@@ -7,10 +7,9 @@
 
 #include "frame_clock.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <unistd.h>
+#include <cstdlib>
+#include <string>
 
 namespace vemo2gl {
 BITMAP *fondale = nullptr;
@@ -111,36 +110,18 @@ void step(int dx, int dy)
 }
 }
 
-BITMAP *load_picture(const char *program, const char *name, RGB *pal)
-{
-    BITMAP *picture = load_bitmap(name, pal);
-    if (!picture) {
-        char cwd[4096];
-        if (!getcwd(cwd, sizeof cwd))
-            std::strcpy(cwd, ".");
-        const char *why = access(name, R_OK) == 0 ? "not a BMP picture Allegro can read"
-                                                  : std::strerror(errno);
-        std::fprintf(stderr,
-                     "%s: cannot load \"%s\" from %s: %s\n"
-                     "  run %s from the folder that holds vemo2a.bmp, vemo2b.bmp and "
-                     "vemo2c.bmp (build/data after a build)\n",
-                     program, name, cwd, why, program);
-    }
-    return picture;
-}
-
 int demo_start()
 {
     if (const int status = vemo_start("vemo2gl"))
         return status;
 
-    bit = load_picture("vemo2gl", "vemo2c.bmp", colori);
+    bit = vemo_load_picture("vemo2gl", "vemo2c.bmp", colori);
     if (!bit)
         return 1;
-    bit3 = load_picture("vemo2gl", "vemo2a.bmp", colori);
+    bit3 = vemo_load_picture("vemo2gl", "vemo2a.bmp", colori);
     if (!bit3)
         return 1;
-    fondale = load_picture("vemo2gl", "vemo2b.bmp", colori);
+    fondale = vemo_load_picture("vemo2gl", "vemo2b.bmp", colori);
     if (!fondale)
         return 1;
     prepare(prepared[0], fondale);

@@ -16,9 +16,6 @@ extern int tolleranza;    // how far a rejected step is taken back
 extern int cont;          // last collision result
 }
 
-// load_bitmap(name, pal), or null after a message on stderr naming the file, the folder
-// it was looked for in, and why.
-BITMAP *load_picture(const char *program, const char *name, RGB *pal);
 
 // Brings up Allegro, the keyboard, the display (vemo_start) and the pictures. Returns 0
 // when the loop can start; otherwise it has told the user why on stderr and returns the

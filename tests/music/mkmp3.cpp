@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -65,17 +66,18 @@ Bytes signal(double seconds, int rate, int channels)
     return pcm;
 }
 
-// Encodes a synthesized signal with lame at a constant bit rate.
+// Encodes a synthesized signal with lame at a constant bit rate, or with a variable one
+// (quality `-kbps`, 0 to 9) when kbps is negative.
 Bytes encode(const std::string &name, double seconds, int rate, int channels, int kbps)
 {
     write(name + ".raw", signal(seconds, rate, channels));
     // lame's stderr is dropped: its libsndfile build warns about raw input on every run.
     char cmd[1024];
     std::snprintf(cmd, sizeof cmd,
-                  "lame --quiet -r -s %g --bitwidth 16 --signed --little-endian -m %s -b %d "
+                  "lame --quiet -r -s %g --bitwidth 16 --signed --little-endian -m %s %s %d "
                   "'%s' '%s' 2>/dev/null",
-                  rate / 1000.0, channels == 2 ? "j" : "m", kbps, path(name + ".raw").c_str(),
-                  path(name).c_str());
+                  rate / 1000.0, channels == 2 ? "j" : "m", kbps < 0 ? "-V" : "-b",
+                  kbps < 0 ? -kbps : kbps, path(name + ".raw").c_str(), path(name).c_str());
     if (std::system(cmd) != 0) {
         std::fprintf(stderr, "mkmp3: lame failed: %s\n", cmd);
         std::exit(1);
@@ -115,6 +117,106 @@ Bytes no_sync(size_t n)
     for (size_t i = 0; i < n; i++)
         data[i] = static_cast<unsigned char>((i * 7 + 3) % 255);
     return data;
+}
+
+Bytes operator+(Bytes a, const Bytes &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes text(const std::string &s) { return Bytes(s.begin(), s.end()); }
+
+// Bytes of a picture as a tagger embeds it: a JPEG start, then noise, 0xFF bytes included,
+// so that frame headers turn up in it by chance.
+Bytes picture(size_t n)
+{
+    Bytes data(n);
+    unsigned x = 2463534242u;
+    for (size_t i = 0; i < n; i++) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        data[i] = static_cast<unsigned char>(x >> 24);
+    }
+    const unsigned char jpeg[] = {0xFF, 0xD8, 0xFF, 0xE0};
+    std::copy(jpeg, jpeg + 4, data.begin());
+    return data;
+}
+
+Bytes be32(unsigned v, bool syncsafe)
+{
+    if (syncsafe)
+        v = (v & 0x7F) | (v & 0x3F80) << 1 | (v & 0x1FC000) << 2 | (v & 0xFE00000) << 3;
+    return {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+            static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+}
+
+Bytes le32(unsigned v)
+{
+    return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+            static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+}
+
+// An ID3v2 tag as music players write it: a title and a cover picture of `art` bytes, then
+// zero padding up to `total` bytes in all (ID3v2.3), or with a footer instead (ID3v2.4).
+Bytes id3v2(size_t art, size_t total, bool footer)
+{
+    const bool v4 = footer;
+    const auto frame = [&](const char *id, const Bytes &body) {
+        return text(id) + be32(static_cast<unsigned>(body.size()), v4) + Bytes{0, 0} + body;
+    };
+    Bytes body = frame("TIT2", Bytes{0} + text("Test tune")) +
+                 frame("APIC", Bytes{0} + text("image/jpeg") + Bytes{0, 3, 0} + picture(art));
+    if (total > body.size() + 10)
+        body.resize(total - 10);
+    const Bytes size = be32(static_cast<unsigned>(body.size()), true);
+    const unsigned char version = v4 ? 4 : 3, flags = footer ? 0x10 : 0;
+    Bytes tag = text("ID3") + Bytes{version, 0, flags} + size + body;
+    if (footer)
+        tag = tag + text("3DI") + Bytes{version, 0, flags} + size;
+    return tag;
+}
+
+// An APE tag after the audio: a title and a cover picture. Version 2 tags have a header
+// ahead of the items as well as the footer after them; version 1 only the footer.
+Bytes ape(int version, size_t art)
+{
+    const auto item = [](const std::string &key, const Bytes &value, unsigned flags) {
+        return le32(static_cast<unsigned>(value.size())) + le32(flags) + text(key) + Bytes{0} +
+               value;
+    };
+    const Bytes items = item("Title", text("Test tune"), 0) +
+                        item("Cover Art (Front)", text("front.jpg") + Bytes{0} + picture(art), 2);
+    const bool header = version == 2;
+    const auto frame32 = [&](unsigned flags) {
+        return text("APETAGEX") + le32(version == 2 ? 2000 : 1000) +
+               le32(static_cast<unsigned>(items.size() + 32)) + le32(2) + le32(flags) +
+               Bytes(8, 0);
+    };
+    const unsigned has_header = header ? 0x80000000u : 0;
+    return (header ? frame32(has_header | 0x20000000u) : Bytes{}) + items + frame32(has_header);
+}
+
+// An ID3v1 tag, the last 128 bytes of many files.
+Bytes id3v1()
+{
+    Bytes tag = text("TAG");
+    for (const char *field : {"Test tune", "Nobody", "Tests"}) {
+        Bytes f = text(field);
+        f.resize(30);
+        tag = tag + f;
+    }
+    return tag + text("2026") + Bytes(30, 0) + Bytes{12};
+}
+
+// A Lyrics3 (version 2) block with timed lyrics; an ID3v1 tag always follows it.
+Bytes lyrics3()
+{
+    const std::string fields = "IND0000210LYR00037[00:00]La la la\r\n[00:01]La la la again";
+    char size[8];
+    std::snprintf(size, sizeof size, "%06zu", 11 + fields.size());
+    return text("LYRICSBEGIN" + fields + size + "LYRICS200");
 }
 
 }  // namespace
@@ -162,6 +264,39 @@ int main(int argc, char **argv)
     const Bytes tail = no_sync(3 * kBlock);
     garbage.insert(garbage.end(), tail.begin(), tail.end());
     write("garbage_tail.mp3", garbage);
+
+    // Files as people have them: tags before the audio of any size (cover art), one that
+    // ends just past the first block, one that ends just before it (the first frame
+    // header then spans two blocks) and an ID3v2.4 tag with a footer; tags after the
+    // audio; a first frame that is a VBR (Xing and LAME) header; files that change rate
+    // or channels where they were joined; and short files whose end falls anywhere.
+    const Bytes tune = encode("tune.mp3", 2.2, 44100, 2, 128);  // a little over one block
+    const Bytes cover_art = id3v2(100000, 0, false) + tune;
+    write("cover_art.mp3", cover_art);
+    write("tag_only.mp3", id3v2(100000, 0, false));  // nothing after the tag
+    write("tag_cut.mp3", first(cover_art, 60000));   // the file ends inside the tag
+    write("tag_past_block.mp3", id3v2(20000, kBlock + 6, false) + tune);
+    write("tag_to_block_end.mp3", id3v2(20000, kBlock - 2, false) + tune);
+    write("tag_footer.mp3", id3v2(40000, 0, true) + tune);
+    write("ape2.mp3", tune + ape(2, 40000));
+    write("ape1.mp3", tune + ape(1, 6000) + id3v1());
+    write("lyrics3.mp3", tune + lyrics3() + id3v1());
+    encode("vbr.mp3", 2.0, 44100, 2, -4);
+    const Bytes half22 = encode("half22.mp3", 1.0, 22050, 2, 64);
+    const Bytes mono44 = encode("mono44.mp3", 1.0, 44100, 1, 64);
+    const Bytes one44 = encode("one44.mp3", 1.0, 44100, 2, 128);
+    write("rate_change.mp3", one44 + half22);
+    write("channel_change.mp3", one44 + mono44);
+    encode("stereo22.mp3", 2.5, 22050, 2, 64);
+    encode("few_frames.mp3", 0.12, 44100, 2, 128);
+
+    // Seeds for the fuzz target, read as open_mp3_file reads a file (odd first byte):
+    // tags longer than a block ahead of the audio, one with a footer.
+    const std::string seeds = out_dir + "/seeds";
+    mkdir(seeds.c_str(), 0755);
+    write("seeds/large_tag", Bytes{1} + id3v2(40000, 0, false) + first(tune, 20000));
+    write("seeds/tag_past_block", Bytes{1} + id3v2(20000, kBlock + 6, false) + first(tune, 20000));
+    write("seeds/tag_footer", Bytes{1} + id3v2(34000, 0, true) + first(tune, 20000));
 
     // Refusals.
     write("empty.mp3", {});

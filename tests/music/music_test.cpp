@@ -7,6 +7,8 @@
 #include "music/almp3_state.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
@@ -100,29 +102,94 @@ size_t align(const std::vector<short> &cap, const Decoded &ref)
     return best;
 }
 
-// The capture holds the reference, every sample within Allegro's pan scaling of a
-// centred voice (under 1/128 of the sample, plus one step), then only silence. A mono
-// reference is heard on both channels.
-void expect_heard(const std::vector<short> &cap, const Decoded &ref)
+// The reference as the mixer plays it at `rate`: without interpolation, each output
+// position takes the source sample it falls on.
+Decoded resampled(const Decoded &ref, int rate)
+{
+    if (ref.rate == rate)
+        return ref;
+    Decoded out;
+    out.channels = ref.channels;
+    out.rate = rate;
+    const size_t ch = static_cast<size_t>(ref.channels);
+    const size_t frames = ref.samples.size() / ch;
+    for (size_t j = 0;; j++) {
+        const size_t i = static_cast<size_t>(static_cast<long long>(j) * ref.rate / rate);
+        if (i >= frames)
+            break;
+        out.samples.insert(out.samples.end(), ref.samples.begin() + static_cast<long>(i * ch),
+                           ref.samples.begin() + static_cast<long>((i + 1) * ch));
+    }
+    return out;
+}
+
+// Frames up to the last one that is not silent.
+size_t sounding_frames(const std::vector<short> &samples, size_t channels)
+{
+    size_t n = samples.size();
+    while (n > 0 && samples[n - 1] == 0)
+        n--;
+    return (n + channels - 1) / channels;
+}
+
+// The capture holds the reference and then only silence: heard for the same length
+// (within 3 ms), correlated above 0.99 and, where the mixer did not resample, every
+// sample within Allegro's pan scaling of a centred voice (under 1/128 of the sample, plus
+// one step). A mono reference is heard on both channels. Prints the lengths.
+void expect_heard(const std::string &name, const std::vector<short> &cap, const Decoded &ref,
+                  bool resampled_by_mixer)
 {
     ASSERT_GT(ref.samples.size(), 0u);
     const size_t ch = static_cast<size_t>(ref.channels);
-    const size_t frames = ref.samples.size() / ch;
+    const size_t frames = sounding_frames(ref.samples, ch);
     const size_t start = align(cap, ref);
+    const size_t heard = start < cap.size() / 2 ? sounding_frames(cap, 2) - start : 0;
+    const double ms = 1000.0 / ref.rate;
+    std::printf("%s: heard %.1f ms of %.1f ms\n", name.c_str(), heard * ms, frames * ms);
+    EXPECT_NEAR(heard * ms, frames * ms, 3.0) << "heard for another length";
     ASSERT_LE((start + frames) * 2, cap.size()) << "the capture ends before the music";
     size_t wrong = 0, first_wrong = 0;
+    double sum_gw = 0, sum_gg = 0, sum_ww = 0;
     for (size_t i = 0; i < frames; i++)
         for (size_t c = 0; c < 2; c++) {
             const int want = ref.samples[i * ch + (ch == 2 ? c : 0)];
             const int got = cap[(start + i) * 2 + c];
+            sum_gw += static_cast<double>(got) * want;
+            sum_gg += static_cast<double>(got) * got;
+            sum_ww += static_cast<double>(want) * want;
             if (std::abs(got - want) > 1 + std::abs(want) / 128 && wrong++ == 0)
                 first_wrong = i;
         }
-    EXPECT_EQ(wrong, 0u) << "first differing frame " << first_wrong << " of " << frames;
+    EXPECT_GT(sum_gw / std::sqrt(sum_gg * sum_ww + 1e-9), 0.99) << "sounds unlike the decoder";
+    if (!resampled_by_mixer) {
+        EXPECT_EQ(wrong, 0u) << "first differing frame " << first_wrong << " of " << frames;
+    }
     size_t noise = 0;
     for (size_t i = (start + frames) * 2; i < cap.size(); i++)
         noise += cap[i] != 0;
     EXPECT_EQ(noise, 0u) << "sound after the end of the music";
+}
+
+// What the layer decodes from the file through open_mp3_file's reading, all of it, with
+// no sound device: the blocks handed in as poll_mp3_file hands them.
+std::vector<short> layer_decode(const std::string &file)
+{
+    std::vector<short> all;
+    MP3_FILE_REC *rec = open_mp3_file(file.c_str());
+    if (!rec)
+        return all;
+    ALMP3_MP3STREAM *s = rec->stream;
+    std::vector<short> out(static_cast<size_t>(s->frame_samples * s->channels));
+    for (almp3::Fill r = almp3::FILLED; r == almp3::FILLED;) {
+        if (void *block = almp3_get_mp3stream_buffer(s)) {
+            const long n = pack_fread(block, 32768, rec->file);
+            almp3_free_mp3stream_buffer(s, n == 32768 ? -1 : static_cast<int>(n < 0 ? 0 : n));
+        }
+        r = almp3::decode(s, out.data(), static_cast<int>(out.size() * 2));
+        all.insert(all.end(), out.begin(), out.end());
+    }
+    close_mp3_file(rec);
+    return all;
 }
 
 }  // namespace
@@ -133,13 +200,15 @@ TEST(OpenMp3File, RefusesWhatItCannotPlayAndKeepsNothing)
 {
     start_allegro();
     const int fds = open_descriptors();
-    for (const char *name : {"missing.mp3", "empty.mp3", "text.mp3", "layer1.mp3", "layer2.mp3"}) {
+    for (const char *name : {"missing.mp3", "empty.mp3", "text.mp3", "layer1.mp3", "layer2.mp3",
+                             "tag_only.mp3", "tag_cut.mp3"}) {
         EXPECT_EQ(open_mp3_file(mp3(name).c_str()), nullptr) << name;
         EXPECT_EQ(open_descriptors(), fds) << name << " left a file open";
     }
 }
 
-// The first read decides the stream: under 32 768 bytes it is also the last block.
+// The first read decides the stream: under 32 768 bytes it is also the last block. An
+// ID3v2 tag at the start is read past first, so the block begins after it.
 TEST(OpenMp3File, FirstBlockMakesTheStream)
 {
     start_allegro();
@@ -149,7 +218,7 @@ TEST(OpenMp3File, FirstBlockMakesTheStream)
     };
     const Case cases[] = {
         {"short.mp3", 17135, true, 2, 44100, 1152},
-        {"id3.mp3", 19469, true, 2, 44100, 1152},
+        {"id3.mp3", 19469 - 2034, true, 2, 44100, 1152},
         {"mono22.mp3", 16300, true, 1, 22050, 576},
         {"block.mp3", 32768, false, 2, 44100, 1152},
         {"block_plus1.mp3", 32768, false, 2, 44100, 1152},
@@ -182,35 +251,73 @@ TEST(OpenMp3File, SkipsBytesAheadOfTheFirstFrame)
 
 // ---- Playing to the end ------------------------------------------------------------------
 
+// Each file is played through the four routines into the capture and compared with
+// libmpg123's own decode of `reference`: the file itself, or the same audio without the
+// tags the file adds. Buffer lengths of one decoded frame make Allegro lend both buffers
+// of a sample half at once, so the end cannot be told by buffers handed out.
 struct Song {
     const char *name;
-    int rate;  // mixer rate, the file's own so that nothing is resampled
+    const char *reference;  // null: the file itself
+    int len;                // buffer length for play_mp3_file, in decoded frames
+    int mixer;              // mixer rate; 0 for the file's own, so nothing is resampled
 };
-void PrintTo(const Song &song, std::ostream *os) { *os << song.name; }
+void PrintTo(const Song &song, std::ostream *os) { *os << song.name << " len " << song.len; }
 class PlayToTheEnd : public testing::TestWithParam<Song> {};
 
 TEST_P(PlayToTheEnd, SoundsLikeTheDecoderThenSilence)
 {
     const Song &song = GetParam();
-    start_sound_capture(song.rate);
+    const Decoded ref = reference_decode(mp3(song.reference ? song.reference : song.name));
+    // Decoded exactly as libmpg123 decodes: nothing added at the start (a VBR header
+    // frame or the encoder's delay), changes of rate or channels converted alike.
+    const std::vector<short> own = layer_decode(mp3(song.name));
+    const size_t ch = static_cast<size_t>(ref.channels);
+    const size_t n = sounding_frames(ref.samples, ch) * ch;
+    EXPECT_EQ(sounding_frames(own, ch) * ch, n);
+    EXPECT_TRUE(own.size() >= n && std::equal(ref.samples.begin(), ref.samples.begin() + static_cast<long>(n), own.begin()))
+        << "decoded other samples than libmpg123";
+
+    const int mixer = song.mixer ? song.mixer : static_cast<int>(ref.rate);
+    start_sound_capture(mixer);
     MP3_FILE_REC *rec = open_mp3_file(mp3(song.name).c_str());
     ASSERT_NE(rec, nullptr);
-    ASSERT_EQ(play_mp3_file(rec, 4 * kFrame, 255, 128), 0);
+    const int frame = rec->stream->frame_samples * rec->stream->channels * 2;
+    ASSERT_EQ(play_mp3_file(rec, song.len * frame, 255, 128), 0);
     EXPECT_EQ(poll_to_end(rec), (std::vector<int>{0, 1, -1}));
     close_mp3_file(rec);
-    expect_heard(finish_sound_capture(), reference_decode(mp3(song.name)));
+    expect_heard(song.name, finish_sound_capture(), resampled(ref, mixer), mixer != ref.rate);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PlayToTheEnd,
-                         testing::Values(Song{"short.mp3", 44100}, Song{"block.mp3", 44100},
-                                         Song{"blocks4.mp3", 44100},
-                                         Song{"block_plus1.mp3", 44100},
-                                         Song{"long.mp3", 44100}, Song{"id3.mp3", 44100},
-                                         Song{"mono22.mp3", 22050}),
-                         [](const testing::TestParamInfo<Song> &param) {
-                             std::string n = param.param.name;
-                             return n.substr(0, n.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, PlayToTheEnd,
+    testing::Values(
+        Song{"short.mp3", nullptr, 4, 0}, Song{"block.mp3", nullptr, 4, 0},
+        Song{"blocks4.mp3", nullptr, 4, 0}, Song{"block_plus1.mp3", nullptr, 4, 0},
+        Song{"long.mp3", nullptr, 4, 0}, Song{"id3.mp3", nullptr, 4, 0},
+        Song{"mono22.mp3", nullptr, 4, 0},
+        // Tags ahead of the audio: cover art, just past and just short of the first
+        // block, an ID3v2.4 tag with a footer.
+        Song{"cover_art.mp3", "tune.mp3", 4, 0}, Song{"tag_past_block.mp3", "tune.mp3", 1, 0},
+        Song{"tag_to_block_end.mp3", "tune.mp3", 4, 0},
+        Song{"tag_footer.mp3", "tune.mp3", 1, 0},
+        // Tags after the audio: APE with a header, APE with only a footer (and ID3v1),
+        // Lyrics3 and ID3v1.
+        Song{"ape2.mp3", "tune.mp3", 4, 0}, Song{"ape1.mp3", "tune.mp3", 1, 0},
+        Song{"lyrics3.mp3", "tune.mp3", 4, 0},
+        // A VBR header frame first; joined files that change rate or channels.
+        Song{"vbr.mp3", nullptr, 1, 0}, Song{"rate_change.mp3", nullptr, 4, 0},
+        Song{"channel_change.mp3", nullptr, 1, 0},
+        // Ends at short buffer lengths, and a file of a few frames.
+        Song{"stereo22.mp3", nullptr, 1, 0}, Song{"stereo22.mp3", nullptr, 4, 0},
+        Song{"stereo22.mp3", nullptr, 1, 44100}, Song{"few_frames.mp3", nullptr, 1, 0},
+        Song{"few_frames.mp3", nullptr, 4, 0}),
+    [](const testing::TestParamInfo<Song> &param) {
+        const std::string n = param.param.name;
+        std::string id = n.substr(0, n.find('.')) + "_" + std::to_string(param.param.len) + "f";
+        if (param.param.mixer)
+            id += "_mixed" + std::to_string(param.param.mixer);
+        return id;
+    });
 
 // A poll before play already hands in the second block (here the 1-byte last one), and
 // play still starts from the first frame.
@@ -227,7 +334,8 @@ TEST(PollMp3File, BeforePlayReadsAheadAndPlaysFromTheStart)
     ASSERT_EQ(play_mp3_file(rec, 4 * kFrame, 255, 128), 0);
     EXPECT_EQ(poll_to_end(rec), (std::vector<int>{0, 1, -1}));
     close_mp3_file(rec);
-    expect_heard(finish_sound_capture(), reference_decode(mp3("block_plus1.mp3")));
+    expect_heard("block_plus1.mp3", finish_sound_capture(), reference_decode(mp3("block_plus1.mp3")),
+                 false);
 }
 
 // ---- Play ----------------------------------------------------------------------------------
@@ -285,6 +393,15 @@ TEST(PlayMp3File, WithoutSoundNothingAdvances)
     for (int i = 0; i < 100; i++)
         ASSERT_EQ(poll_mp3_file(rec), 0);
     close_mp3_file(rec);
+}
+
+// A null record or file name is a caller's mistake that gets the failure result.
+TEST(PlayMp3File, NullRecordOrNameFails)
+{
+    start_allegro();
+    EXPECT_EQ(open_mp3_file(nullptr), nullptr);
+    EXPECT_EQ(play_mp3_file(nullptr, 4 * kFrame, 255, 128), -1);
+    EXPECT_EQ(poll_mp3_file(nullptr), -1);
 }
 
 // ---- Close ---------------------------------------------------------------------------------

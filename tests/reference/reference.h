@@ -27,6 +27,47 @@ void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, in
             int zy);
 }
 
+namespace reference_scroller {
+constexpr int kRows = 10000;
+extern int array;
+extern int schermox, schermoy;
+extern BITMAP *bmp2, *bmp3;
+extern float b;
+extern float inc[kRows];
+extern int scorrimentox[kRows], scorrimentoy[kRows];
+extern int immy1;
+extern int a;
+// The scroller as written first: every row stretched in full, the strip tiled with
+// draw_sprite and copied into its right half.
+void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py,
+               int angle);
+// Back to the state before the first call, its bitmaps released.
+void reset();
+}
+
+namespace reference_fade {
+extern int dissflag;
+// The fade as written first: show work, clear it, then A and B through Allegro's
+// translucent sprite draw, each over a colour stand-in made for the call when null.
+void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
+                 int colB, int w, int h, int level);
+}
+
+namespace reference_column_dissolve {
+constexpr int kColumns = 10000;
+extern int diswormflag;
+extern BITMAP *diswormdest3;
+extern BITMAP *diswormdest4[kColumns];
+extern int disrandwoy[kColumns];
+extern float diswormciclo[kColumns];
+extern int diswra;
+// The column dissolve as written first (with every column starting at one pixel a call
+// or more): one strip bitmap of A per column, B copied whole into the run's frame and one
+// strip blit per column every call, the frame copied to dest.
+int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
+                int colB, int w, int h, int speed, int step);
+}
+
 // A w x h picture of random colours with holes of magenta: each pixel is opaque with
 // probability `opaque` (0 gives an all-magenta picture, 1 one without holes).
 BITMAP *random_picture(std::mt19937 &rng, int w, int h, double opaque);

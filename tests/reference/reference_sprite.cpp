@@ -2,17 +2,11 @@
 // canvas of three times the display (three times dest when no display is open), the whole
 // canvas is drawn turned, and the whole canvas is refilled with magenta.
 #include "reference.h"
+#include "sprites/to_fixed.h"
 
 namespace reference_sprites {
 int data = 1;
 BITMAP *oggetto1 = nullptr;
-
-namespace {
-fixed to_fixed(int v)
-{
-    return static_cast<fixed>(static_cast<unsigned>(v) << 16);
-}
-}
 
 void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, int zx, int zy)
 {

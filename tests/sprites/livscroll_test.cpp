@@ -1,11 +1,14 @@
 // Row-widening scroller: set-up tables, the vertical scroll's wrap, where the result
 // lands, the widening of lower rows and the sideways scroll, read back pixel by pixel;
-// and every row's source span checked against the strip it samples.
+// every row's source span checked against the strip it samples; extreme arguments and
+// mistakes.
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
 #include "sprites/scroller_state.h"
 
+#include <climits>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -34,6 +37,32 @@ protected:
         img = create_bitmap(s, h);
         for (int x = 0; x < s; x++)
             vline(img, x, 0, h - 1, colour(0x100000u * (x % 16) + 0x0400u * x + 0x20));
+    }
+    // A s x h picture whose every pixel differs from its neighbours, with magenta holes.
+    void pattern(int s, int h)
+    {
+        img = create_bitmap(s, h);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < s; x++)
+                putpixel(img, x, y,
+                         (x * 7 + y * 3) % 11 == 0 ? colour(kMagenta)
+                                                   : colour(0x010000u * (x * 9 % 256) +
+                                                            0x0100u * (y * 13 % 256) + 0x40));
+    }
+    // What `calls` calls leave in dest and the scroll state, from a fresh start.
+    struct Outcome {
+        Bitmap picture;
+        int immy1, scorrimentox;
+    };
+    Outcome after(int calls, int w, int h, int sx, int sy, int px, int py, int angle)
+    {
+        scroller::reset();
+        clear_to_color(dest, 0);
+        for (int i = 0; i < calls; i++)
+            livscroll(img, dest, w, h, sx, sy, px, py, angle);
+        Outcome o{Bitmap(create_bitmap(dest->w, dest->h)), scroller::immy1, scorrimentox[0]};
+        blit(dest, o.picture.get(), 0, 0, 0, 0, dest->w, dest->h);
+        return o;
     }
     int count(std::uint32_t rgb)
     {
@@ -232,5 +261,81 @@ TEST_F(Livscroll, SizesItCannotDrawDrawNothing)
     clear_to_color(dest, 0);
     livscroll(img, dest, 20, 19, 0, 0, 0, 0, 0);
     EXPECT_EQ(count(0x000000), dest->w * dest->h);
+}
+
+TEST_F(Livscroll, ExtremeStepsAndAnglesActAsTheirSmallEquals)
+{
+    // Steps far past the wrap act as ones just past it; angles wrap by whole turns of 256,
+    // however long a run lets them grow.
+    const int w = 120, h = 40;
+    pattern(w / 2, h);
+    const struct {
+        const char *why;
+        int sx, sy, angle;   // given
+        int sx2, sy2, angle2;  // the same result
+    } rows[] = {
+        {"sideways step INT_MAX", INT_MAX, 0, 0, 2 * w, 0, 0},
+        {"sideways step INT_MIN", INT_MIN, 0, 0, -2 * w, 0, 0},
+        {"scroll step INT_MAX", 0, INT_MAX, 0, 0, h + 1, 0},
+        {"scroll step INT_MIN", 0, INT_MIN, 0, 0, -h - 1, 0},
+        {"a long run's angle, beyond 32767", 3, 1, 40000, 3, 1, 40000 % 256},
+        {"angle INT_MAX", 3, 1, INT_MAX, 3, 1, 255},
+        {"angle INT_MIN", 3, 1, INT_MIN, 3, 1, 0},
+        {"negative angle", 3, 1, -1000, 3, 1, -1000 + 4 * 256},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.why);
+        for (int calls : {1, 2, 5, 13}) {
+            const Outcome given = after(calls, w, h, r.sx, r.sy, 30, 20, r.angle);
+            const Outcome same = after(calls, w, h, r.sx2, r.sy2, 30, 20, r.angle2);
+            EXPECT_EQ(given.immy1, same.immy1) << calls << " calls";
+            EXPECT_EQ(given.scorrimentox, same.scorrimentox) << calls << " calls";
+            int wrong = 0;
+            for (int y = 0; y < dest->h; y++)
+                wrong += std::memcmp(given.picture->line[y], same.picture->line[y],
+                                     static_cast<size_t>(dest->w) * 4) != 0;
+            EXPECT_EQ(wrong, 0) << "rows unlike, after " << calls << " calls";
+        }
+    }
+}
+
+TEST_F(Livscroll, MistakesDrawNothing)
+{
+    pattern(20, 10);
+    // Turning points beyond the reach of 16.16 fixed point, sums past INT_MAX included.
+    const struct {
+        const char *why;
+        int w, px, py;
+    } far[] = {
+        {"px INT_MAX", 40, INT_MAX, 0},
+        {"px just below INT_MAX, w / 4 added", 40, INT_MAX - 5, 0},
+        {"px INT_MIN", 40, INT_MIN, 0},
+        {"py INT_MAX", 40, 0, INT_MAX},
+        {"py INT_MIN", 40, 0, INT_MIN},
+        {"px past 32767", 40, 32768, 10},
+        {"py below -32768", 40, 10, -40000},
+    };
+    for (const auto &r : far) {
+        SCOPED_TRACE(r.why);
+        for (int angle : {0, 40}) {
+            after(3, r.w, 10, 1, 1, r.px, r.py, angle);
+            EXPECT_EQ(count(0x000000), dest->w * dest->h);
+        }
+    }
+
+    // A null picture or destination: nothing drawn and nothing set up or moved.
+    scroller::reset();
+    clear_to_color(dest, 0);
+    livscroll(nullptr, dest, 40, 10, 1, 1, 0, 0, 0);
+    livscroll(img, nullptr, 40, 10, 1, 1, 0, 0, 0);
+    EXPECT_EQ(scroller::array, 2);
+    livscroll(img, dest, 40, 10, 1, 1, 0, 0, 0);
+    const int immy1 = scroller::immy1, offset = scorrimentox[0];
+    clear_to_color(dest, 0);
+    livscroll(nullptr, dest, 40, 10, 1, 1, 0, 0, 0);
+    livscroll(img, nullptr, 40, 10, 1, 1, 0, 0, 0);
+    EXPECT_EQ(count(0x000000), dest->w * dest->h);
+    EXPECT_EQ(scroller::immy1, immy1);
+    EXPECT_EQ(scorrimentox[0], offset);
 }
 }

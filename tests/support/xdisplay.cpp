@@ -80,6 +80,7 @@ int wait_exit(Program &p, double seconds)
     while (std::chrono::steady_clock::now() < deadline) {
         if (waitpid(p.pid, &status, WNOHANG) == p.pid) {
             p.pid = -1;
+            p.killed_by = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
         pause_ms(20);
@@ -101,6 +102,40 @@ unsigned long find_window(const std::string &name, double seconds)
         pause_ms(100);
     }
     return 0;
+}
+
+std::vector<unsigned long> find_windows(const std::string &name, size_t count, double seconds)
+{
+    std::vector<unsigned long> found;
+    const int tries = static_cast<int>(seconds * 10);
+    for (int i = 0; i < tries && found.size() < count; i++) {
+        if (i > 0)
+            pause_ms(100);
+        std::istringstream out(
+            run_capture("xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null"));
+        found.clear();
+        for (unsigned long id; out >> id;)
+            found.push_back(id);
+    }
+    return found;
+}
+
+bool press_close_button(unsigned long window)
+{
+    Display *dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return false;
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(dpy, window, False, NoEventMask, &e) != 0;
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+    return sent;
 }
 
 bool xdotool(const std::string &args)
@@ -171,8 +206,11 @@ XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &
     server.pid = fork();
     if (server.pid == 0) {
         close(fds[0]);
+        // -noreset: the probe below connects and leaves; without it the server resets
+        // when its last client goes, and refuses a program that connects meanwhile.
         std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]),
-                                         "-nolisten", "tcp", "-screen", "0", "800x600x24"};
+                                         "-nolisten", "tcp", "-noreset",
+                                         "-screen", "0", "800x600x24"};
         args.insert(args.end(), extra_args.begin(), extra_args.end());
         std::vector<char *> argv;
         for (std::string &a : args)
@@ -222,8 +260,14 @@ XServer start_xvfb(const std::vector<std::string> &extra_args)
 
 XServer::~XServer()
 {
+    stop();
+}
+
+void XServer::stop()
+{
     if (pid > 0) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
+        pid = -1;
     }
 }

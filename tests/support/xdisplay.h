@@ -15,9 +15,14 @@
 struct Program {
     pid_t pid = -1;
     std::string stderr_path;
+    int killed_by = 0;   // after wait_exit: the signal that ended it, 0 if it exited itself
     std::string stderr_text() const;
     Program() = default;
-    Program(Program &&other) noexcept : pid(other.pid), stderr_path(other.stderr_path) { other.pid = -1; }
+    Program(Program &&other) noexcept
+        : pid(other.pid), stderr_path(other.stderr_path), killed_by(other.killed_by)
+    {
+        other.pid = -1;
+    }
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
     ~Program();
@@ -25,12 +30,19 @@ struct Program {
 // Starts `binary` in `dir`; `env_changes` are "NAME=value" to set or "NAME" to unset.
 Program start_program(const std::string &binary, const std::string &dir,
                       const std::vector<std::string> &env_changes = {});
-// Waits up to `seconds` for the program to end; its exit status, or -1 on a time-out
-// (the program is then killed).
+// Waits up to `seconds` for the program to end; its exit status (128 + the signal when a
+// signal ended it, as a shell reports it), or -1 on a time-out (the program is then
+// killed).
 int wait_exit(Program &p, double seconds);
 
 // The id of the first window with this exact name, waiting up to `seconds`; 0 if none.
 unsigned long find_window(const std::string &name, double seconds);
+// The ids of all windows with this exact name, waiting up to `seconds` until there are
+// `count` of them; fewer if they did not all show.
+std::vector<unsigned long> find_windows(const std::string &name, size_t count, double seconds);
+// Asks a window to close as a window manager's close button does: a WM_DELETE_WINDOW
+// client message. True when it was sent.
+bool press_close_button(unsigned long window);
 // Runs xdotool with these arguments (for example "keydown Right"); true on success.
 bool xdotool(const std::string &args);
 
@@ -59,6 +71,8 @@ struct XServer {
     XServer(const XServer &) = delete;
     XServer &operator=(const XServer &) = delete;
     ~XServer();
+    // Ends the server now, as when a desktop session ends under its programs.
+    void stop();
 };
 XServer start_xvfb(const std::vector<std::string> &extra_args = {});
 

@@ -20,8 +20,8 @@ void expect_idle()
 {
     EXPECT_EQ(diswormflag, 0);
     EXPECT_EQ(diswormdest3, nullptr);
+    EXPECT_EQ(diswormdest4, nullptr);
     for (int x = 0; x < kColumns; x++) {
-        ASSERT_EQ(diswormdest4[x], nullptr) << x;
         ASSERT_EQ(disrandwoy[x], 0) << x;
         ASSERT_EQ(diswormciclo[x], 0.0f) << x;
     }
@@ -81,8 +81,8 @@ TEST(Dissolvworm, ColumnsDripThenFallAndTheSecondColumnEndsTheRun)
                 for (int c = 0; c < columns; c++) {
                     ASSERT_EQ(diswormciclo[c * step], drop[c]) << "column " << c;
                     ASSERT_EQ(disrandwoy[c * step], speed[c]) << "column " << c;
-                    ASSERT_NE(diswormdest4[c * step], nullptr) << "column " << c;
                 }
+                ASSERT_NE(diswormdest4, nullptr);
             }
             // Above each column's truncated drop B shows; below it, the column's strip of A
             // moved down by the drop. A column dropped h or more shows only B.
@@ -151,8 +151,8 @@ TEST(Dissolvworm, OnePixelColumnsOverTheScreenKeepAFewScreensWorth)
 
     ASSERT_EQ(dissolvworm(nullptr, dest.get(), a.get(), 0, b.get(), 0, w, H, 20, 1), 0);
     const long long running = held();
-    // The frame and 641 one-pixel strips of A: about four screens' worth, where a whole
-    // picture per column would be 641.
+    // The frame and one capture of A for all 641 one-pixel columns: about two screens'
+    // worth, where a whole picture per column would be 641.
     RecordProperty("bytes_held_while_running", static_cast<int>(running));
     EXPECT_GE(running, 2 * kScreen);
     EXPECT_LE(running, 5 * kScreen);
@@ -161,4 +161,34 @@ TEST(Dissolvworm, OnePixelColumnsOverTheScreenKeepAFewScreensWorth)
     while (dissolvworm(nullptr, dest.get(), a.get(), 0, b.get(), 0, w, H, 20, 1) == 0)
         ASSERT_LT(++calls, 100);
     EXPECT_LT(held(), 64 * 1024) << "bytes still held after the run";
+}
+
+TEST(Dissolvworm, EveryRunEndsBelow240Rows)
+{
+    start_allegro();
+    // Below 240 rows h / 240 is 0: every column must still start at one pixel a call or
+    // more, or one that drew 0 would never move, and the run would never end if it were
+    // the second. At 20 to 39 rows every draw is 0 (rand() % 1).
+    constexpr int w = 12, step = 1, speed = 7;
+    Bitmap a = pattern(w, 239, 1), b = pattern(w, 239, 2), dest = plain(w, 239, 0);
+    for (int h = 20; h < 240; h++) {
+        SCOPED_TRACE(testing::Message() << "h = " << h);
+        // The slowest second column: one pixel a call until it has dripped h / 20, then
+        // speed, until past 2 * (h + h / 20).
+        const int most_calls = h / 20 + 2 * (h + h / 20) / speed + 2;
+        for (unsigned seed = 1; seed <= 16; seed++) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed);
+            std::srand(seed);
+            int calls = 1;
+            while (dissolvworm(nullptr, dest.get(), a.get(), 0, b.get(), 0, w, h, speed,
+                               step) == 0) {
+                if (calls == 1) {
+                    for (int x = 0; x <= w; x++)
+                        ASSERT_GE(disrandwoy[x], 1) << "column " << x;
+                }
+                ASSERT_LT(calls++, most_calls) << "the run does not end";
+            }
+            ASSERT_EQ(diswormflag, 0);
+        }
+    }
 }

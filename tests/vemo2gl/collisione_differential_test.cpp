@@ -12,7 +12,7 @@ namespace {
 // `count` generated calls on canvases of sw x sh: sprites with holes, positions inside,
 // on the edges and off the canvas, extents from negative to beyond the sprite. The result
 // and the scan's last values must match the reference's after every call.
-void compare(unsigned seed, int count, int sw, int sh)
+void compare(unsigned seed, int count, int sw, int sh, int max_extent = 35)
 {
     start_allegro();
     std::mt19937 rng(seed);
@@ -32,7 +32,7 @@ void compare(unsigned seed, int count, int sw, int sh)
         const int x1 = pick(rng, -40, sw + 10), y1 = pick(rng, -40, sh + 10);
         const int x2 = big ? pick(rng, -20, 20) : x1 + pick(rng, -30, 30);
         const int y2 = big ? pick(rng, -20, 20) : y1 + pick(rng, -30, 30);
-        const int cw = pick(rng, -3, 35), ch = pick(rng, -3, 35);
+        const int cw = pick(rng, -3, max_extent), ch = pick(rng, -3, max_extent);
 
         const int mine = collisione(sw, sh, spr1, cw, ch, x1, y1, spr2, x2, y2);
         const int theirs =
@@ -58,6 +58,10 @@ void compare(unsigned seed, int count, int sw, int sh)
 TEST(CollisioneDifferential, SmallCanvas) { compare(4242u, 6000, 57, 41); }
 
 TEST(CollisioneDifferential, DemoCanvas) { compare(99u, 600, 640, 480); }
+
+// Extents reaching far past the canvas: the scan stops at the canvas's edge, and what it
+// leaves must still be what the whole scan leaves.
+TEST(CollisioneDifferential, ExtentsPastTheCanvas) { compare(77u, 1500, 57, 41, 300); }
 
 TEST(Collisione, LaterSmallerCanvasSizeSeesNothingOfEarlierCalls)
 {

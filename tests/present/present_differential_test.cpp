@@ -1,0 +1,159 @@
+// The presentation against the one first written (tests/reference), on the real display:
+// every frame is drawn both ways from the same picture and the window read back after
+// each must be the same, pixel for pixel. Distant and steep quads sample the smallest
+// texture levels, where a wrong level would show; a run of different pictures shows a
+// texture kept from the frame before.
+#include <gtest/gtest.h>
+
+#include "allegro_session.h"
+#include "present_state.h"
+#include "reference.h"
+#include "reference_present.h"
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+struct Placement {
+    const char *name;
+    float tx, ty, tz, rx, ry, rz;
+};
+const Placement kPlacements[] = {
+    {"the demo's", 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f},
+    {"moved", 0.37f, -0.21f, -0.4f, 0.0f, 0.0f, 0.0f},
+    {"turned about all axes", 0.0f, 0.0f, -0.6f, 25.0f, -35.0f, 12.5f},
+    {"quarter turn", 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 90.0f},
+    {"steep, far end small", 0.0f, -0.3f, -1.5f, -78.0f, 0.0f, 0.0f},
+    {"distant", 0.1f, 0.1f, -6.0f, 0.0f, 0.0f, 7.0f},
+    {"far off", 0.0f, 0.0f, -30.0f, 0.0f, 0.0f, 0.0f},
+    {"at the far plane", 0.0f, 0.0f, -38.5f, 10.0f, 10.0f, 0.0f},
+    // Nearly edge-on: a few rows tall and wide, so the sampler reaches the 1 x 1 level.
+    {"edge-on", 0.0f, -0.2f, -3.0f, -89.6f, 0.0f, 0.0f},
+    {"edge-on, turned", 0.0f, 0.1f, -2.0f, -89.0f, 0.0f, 30.0f},
+};
+
+std::string first_difference(const Frame &a, const Frame &b)
+{
+    if (a.w != b.w || a.h != b.h)
+        return "window sizes differ";
+    long count = 0;
+    std::string where;
+    for (int y = 0; y < a.h; y++)
+        for (int x = 0; x < a.w; x++)
+            if (a.at(x, y) != b.at(x, y) && count++ == 0)
+                where = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return count ? std::to_string(count) + " pixels differ, first at " + where : "";
+}
+
+// Every placement, each shown with pictures of the given size in turn, by the reference
+// and by the toolkit, staging bitmaps of staging_w x staging_h.
+void compare_runs(int staging_w, int staging_h, int picture_w, int picture_h)
+{
+    std::mt19937 rng(7);
+    for (const Placement &p : kPlacements) {
+        for (int frame = 0; frame < 3; frame++) {
+            Bitmap picture(random_picture(rng, picture_w, picture_h, frame == 2 ? 0.5 : 1.0));
+            auto show = [&](auto render) {
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                render(staging_w, staging_h, p.tx, p.ty, p.tz, p.rx, p.ry, p.rz, picture.get());
+                return read_front();
+            };
+            const Frame expected = show(reference_present::renderGL);
+            const Frame got = show(renderGL);
+            ASSERT_EQ(first_difference(expected, got), "")
+                << p.name << " placement, frame " << frame;
+        }
+    }
+}
+
+bool on_llvmpipe()
+{
+    const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    return renderer && std::strstr(renderer, "llvmpipe");
+}
+
+TEST(PresentationDifferential, DemoSizeMatchesTheReference)
+{
+    open_display();
+    compare_runs(640, 480, 640, 480);
+    // Mesa's software driver is the one this project runs on: the levels made here are
+    // proven identical on it, so the comparison above was of the kept texture.
+    if (on_llvmpipe()) {
+        EXPECT_EQ(present::own_levels, 1);
+    }
+}
+
+// At odd sizes llvmpipe's sample positions round in ways the levels made here do not
+// follow, so the proof must fail there and every frame take the driver's way.
+TEST(PresentationDifferential, OddStagingSizeAndScaledPictures)
+{
+    open_display();
+    compare_runs(333, 251, 200, 517);
+    if (on_llvmpipe()) {
+        EXPECT_EQ(present::own_levels, 0);
+    }
+}
+
+TEST(PresentationDifferential, DriverLevelsWhenChosen)
+{
+    open_display();
+    present::own_levels = 0;
+    compare_runs(640, 480, 640, 480);
+    EXPECT_EQ(present::own_levels, 0);
+}
+
+// The GL state a caller finds after renderGL, with some of its own set before.
+struct GlState {
+    std::vector<GLint> ints;
+    std::vector<GLfloat> floats;
+    bool operator==(const GlState &o) const { return ints == o.ints && floats == o.floats; }
+};
+GlState gl_state()
+{
+    GlState s;
+    for (GLenum e : {GL_TEXTURE_BINDING_2D, GL_MATRIX_MODE, GL_UNPACK_ALIGNMENT,
+                     GL_UNPACK_ROW_LENGTH, GL_PACK_ALIGNMENT, GL_PERSPECTIVE_CORRECTION_HINT,
+                     GL_SHADE_MODEL, GL_ACTIVE_TEXTURE, GL_COLOR_MATERIAL_FACE,
+                     GL_COLOR_MATERIAL_PARAMETER}) {
+        GLint v = 0;
+        glGetIntegerv(e, &v);
+        s.ints.push_back(v);
+    }
+    for (GLenum e : {GL_DEPTH_TEST, GL_LIGHTING, GL_LIGHT0, GL_TEXTURE_2D, GL_DITHER,
+                     GL_COLOR_MATERIAL, GL_BLEND, GL_CULL_FACE})
+        s.ints.push_back(glIsEnabled(e));
+    GLint env = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
+    s.ints.push_back(env);
+    GLfloat m[16];
+    for (GLenum e : {GL_PROJECTION_MATRIX, GL_MODELVIEW_MATRIX, GL_TEXTURE_MATRIX}) {
+        glGetFloatv(e, m);
+        s.floats.insert(s.floats.end(), m, m + 16);
+    }
+    return s;
+}
+
+TEST(PresentationDifferential, CallerFindsTheSameGlState)
+{
+    open_display();
+    Bitmap picture = plain(640, 480, 0x336699);
+    GLuint own = 0;
+    glGenTextures(1, &own);
+    auto after = [&](auto render) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 13);
+        glBindTexture(GL_TEXTURE_2D, own);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        render(640, 480, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, picture.get());
+        return gl_state();
+    };
+    // Twice each: the first call of the toolkit's is the one that proves its levels.
+    for (int round = 0; round < 2; round++)
+        EXPECT_TRUE(after(reference_present::renderGL) == after(renderGL)) << "round " << round;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glDeleteTextures(1, &own);
+}
+}

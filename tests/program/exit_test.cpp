@@ -1,0 +1,163 @@
+// Every way a desktop asks a program to end, for each program, on an X server of its own:
+// the window's close button, Ctrl+C, SIGTERM, a window manager's force quit (the server
+// drops the program's connection), the X server going away, and SIGTERM while the
+// program is still starting. Each way is tried on kCopies copies of the program at
+// once, each caught at its own moment, so that a race lost one time in five shows. Every
+// copy must end by itself with the way's status and say nothing from the sanitizers.
+#include <gtest/gtest.h>
+
+#include "xdisplay.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <thread>
+#include <tuple>
+
+namespace {
+constexpr int kCopies = 10;
+// A copy that has not ended this long after it was asked to counts as hung.
+constexpr auto kHang = std::chrono::seconds(5);
+
+struct Subject {
+    const char *name;
+    const char *binary;
+    const char *window;   // the name of its window
+    bool music;           // it plays music: give it a sound device
+};
+
+const Subject kSubjects[] = {
+    {"demo", VEMO2GL_BINARY, "vemo2gl", false},
+    {"tour", VEMO2TOUR_BINARY, "vemo2tour", true},
+};
+
+enum class Way { CloseButton, Interrupt, Terminate, ForceQuit, ServerGone, TerminateStarting };
+
+struct Ending {
+    const char *name;
+    Way way;
+    int status;
+    const char *says;   // what stderr must hold, if anything
+};
+
+const Ending kEndings[] = {
+    {"close_button", Way::CloseButton, 0, nullptr},
+    {"ctrl_c", Way::Interrupt, 130, nullptr},
+    {"sigterm", Way::Terminate, 143, nullptr},
+    {"force_quit", Way::ForceQuit, 1, "connection to the X server was lost"},
+    {"x_server_gone", Way::ServerGone, 1, "connection to the X server was lost"},
+    {"sigterm_while_starting", Way::TerminateStarting, 143, nullptr},
+};
+
+using Row = std::tuple<Subject, Ending>;
+
+void PrintTo(const Row &row, std::ostream *os)
+{
+    *os << std::get<0>(row).name << "_" << std::get<1>(row).name;
+}
+
+// A HOME of its own; with sound, its ALSA default device plays into a file there, so
+// the music's stream and its thread run as on a desktop.
+std::string home_for(const Subject &s)
+{
+    const std::string home = temp_dir();
+    if (s.music)
+        std::ofstream(home + "/.asoundrc") << "pcm.!default {\n  type file\n"
+                                              "  slave.pcm \"null\"\n  file \""
+                                           << home << "/sound.raw\"\n  format \"raw\"\n}\n";
+    return home;
+}
+
+void pause_ms(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+class ProgramExit : public ::testing::TestWithParam<Row> {};
+
+TEST_P(ProgramExit, EndsByItselfWithTheWaysStatus)
+{
+    const Subject &subject = std::get<0>(GetParam());
+    const Ending &ending = std::get<1>(GetParam());
+    XServer own = start_xvfb();
+    ASSERT_FALSE(own.display.empty());
+    setenv("DISPLAY", own.display.c_str(), 1);
+
+    std::vector<Program> copies;
+    for (int i = 0; i < kCopies; i++)
+        copies.push_back(start_program(subject.binary, std::getenv("VEMO_DATA_DIR"),
+                                       {"HOME=" + home_for(subject),
+                                        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"}));
+
+    std::mt19937 rng(20261218);
+    std::uniform_int_distribution<int> jitter(0, 30);
+    if (ending.way == Way::TerminateStarting) {
+        // Copy i is told 60 * (i + 1) ms after the start: from before Allegro is up,
+        // through the display's opening, to the pictures' loading.
+        for (Program &p : copies) {
+            pause_ms(60);
+            kill(p.pid, SIGTERM);
+        }
+    } else {
+        const std::vector<unsigned long> windows = find_windows(subject.window, kCopies, 60);
+        ASSERT_EQ(windows.size(), static_cast<size_t>(kCopies)) << copies[0].stderr_text();
+        pause_ms(100 + jitter(rng));
+        switch (ending.way) {
+        case Way::CloseButton:
+        case Way::ForceQuit:
+            for (unsigned long w : windows) {
+                if (ending.way == Way::CloseButton)
+                    ASSERT_TRUE(press_close_button(w));
+                else
+                    ASSERT_TRUE(xdotool("windowkill " + std::to_string(w)));
+                pause_ms(jitter(rng));
+            }
+            break;
+        case Way::Interrupt:
+        case Way::Terminate:
+            for (Program &p : copies) {
+                kill(p.pid, ending.way == Way::Interrupt ? SIGINT : SIGTERM);
+                pause_ms(jitter(rng));
+            }
+            break;
+        default:
+            own.stop();
+            break;
+        }
+    }
+
+    const auto asked = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCopies; i++) {
+        Program &p = copies[i];
+        const std::chrono::duration<double> left = asked + kHang - std::chrono::steady_clock::now();
+        const int status = wait_exit(p, std::max(left.count(), 0.1));
+        const std::string said = p.stderr_text();
+        SCOPED_TRACE("copy " + std::to_string(i) + " said:\n" + said);
+        EXPECT_EQ(status, ending.status) << (status < 0 ? "it did not end" : "");
+        // Before its start-up begins a program ends by the signal's default action, which
+        // is as clean; everywhere else it must end through its own exit path.
+        if (ending.way != Way::TerminateStarting) {
+            EXPECT_EQ(p.killed_by, 0) << "it was ended by signal " << p.killed_by;
+        }
+        if (ending.says) {
+            EXPECT_NE(said.find(ending.says), std::string::npos);
+        }
+        if (subject.music && ending.way != Way::TerminateStarting) {
+            EXPECT_EQ(said.find("no sound output"), std::string::npos) << "the music played";
+        }
+        EXPECT_EQ(said.find("Sanitizer"), std::string::npos);
+        EXPECT_EQ(said.find("runtime error"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ProgramExit,
+                         ::testing::Combine(::testing::ValuesIn(kSubjects),
+                                            ::testing::ValuesIn(kEndings)),
+                         [](const auto &row) {
+                             return std::string(std::get<0>(row.param).name) + "_" +
+                                    std::get<1>(row.param).name;
+                         });
+}

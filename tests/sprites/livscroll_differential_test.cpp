@@ -1,0 +1,225 @@
+// The row-widening scroller against its step-by-step reference on generated runs of
+// consecutive calls: after every call the destination, the strip, the result and every
+// module variable must be the same in both.
+#include <gtest/gtest.h>
+
+#include "allegro_session.h"
+#include "reference.h"
+#include "sprites/scroller_state.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+namespace {
+namespace mine = scroller;
+namespace theirs = reference_scroller;
+
+// Empty when both are null or hold the same pixels, else what differs.
+std::string differ(BITMAP *x, BITMAP *y)
+{
+    if (!x || !y)
+        return x == y ? "" : "only one exists";
+    if (x->w != y->w || x->h != y->h || bitmap_color_depth(x) != bitmap_color_depth(y))
+        return "sizes differ";
+    const size_t bytes = static_cast<size_t>(x->w) * ((bitmap_color_depth(x) + 7) / 8);
+    for (int r = 0; r < x->h; r++)
+        if (std::memcmp(x->line[r], y->line[r], bytes) != 0)
+            return "row " + std::to_string(r) + " differs";
+    return "";
+}
+
+template <typename T>
+bool same_table(const T (&x)[mine::kRows], const T (&y)[theirs::kRows])
+{
+    return std::memcmp(x, y, sizeof x) == 0;
+}
+
+::testing::AssertionResult same_state()
+{
+    std::ostringstream why;
+    if (mine::array != theirs::array)
+        why << " array";
+    if (mine::schermox != theirs::schermox || mine::schermoy != theirs::schermoy)
+        why << " schermox/schermoy";
+    if (mine::b != theirs::b)
+        why << " b";
+    if (mine::immy1 != theirs::immy1)
+        why << " immy1 " << mine::immy1 << " vs " << theirs::immy1;
+    if (mine::a != theirs::a)
+        why << " a";
+    if (!same_table(mine::inc, theirs::inc))
+        why << " inc";
+    if (!same_table(mine::scorrimentox, theirs::scorrimentox))
+        why << " scorrimentox " << mine::scorrimentox[0] << " vs " << theirs::scorrimentox[0];
+    if (!same_table(mine::scorrimentoy, theirs::scorrimentoy))
+        why << " scorrimentoy";
+    const std::string strip = differ(mine::bmp2, theirs::bmp2);
+    if (!strip.empty())
+        why << " bmp2: " << strip;
+    const std::string result = differ(mine::bmp3, theirs::bmp3);
+    if (!result.empty())
+        why << " bmp3: " << result;
+    if (why.str().empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "differs in" << why.str();
+}
+
+// A picture as a game hands it in: random colours with magenta holes, at the current
+// colour depth or another, sometimes a window into a larger bitmap. In 32 bits a few
+// pixels are magenta with other top bits, which are colours, not holes.
+struct Picture {
+    Bitmap whole;
+    Bitmap view;   // a sub-bitmap of whole, or null
+    BITMAP *get() const { return view ? view.get() : whole.get(); }
+};
+
+Picture make_picture(std::mt19937 &rng, int w, int h, int depth)
+{
+    const double densities[] = {1.0, 0.9, 0.5, 0.1, 0.0};
+    const double opaque = densities[pick(rng, 0, 4)];
+    const bool window = pick(rng, 0, 3) == 0;
+    const int ox = window ? pick(rng, 1, 5) : 0, oy = window ? pick(rng, 1, 5) : 0;
+    const int previous = get_color_depth();
+    set_color_depth(depth);
+    Picture p{Bitmap(random_picture(rng, w + ox, h + oy, opaque)), nullptr};
+    set_color_depth(previous);
+    const std::uint32_t near_magenta[] = {0xFFFF00FF, 0x01FF00FF, 0x80FF00FF};
+    if (depth == 32)
+        for (int i = pick(rng, 0, 4); i > 0; i--)
+            putpixel(p.whole.get(), pick(rng, 0, w + ox - 1), pick(rng, 0, h + oy - 1),
+                     static_cast<int>(near_magenta[pick(rng, 0, 2)]));
+    if (window)
+        p.view.reset(create_sub_bitmap(p.whole.get(), ox, oy, w, h));
+    return p;
+}
+
+// Steps as callers give them: none, single, around the sizes that wrap, and far
+// beyond them (as far as the step-by-step form can add without overflow).
+int step(std::mt19937 &rng, int size)
+{
+    switch (pick(rng, 0, 5)) {
+    case 0: return 0;
+    case 1: return pick(rng, -1, 1);
+    case 2: return pick(rng, -5, 5);
+    case 3: return (pick(rng, 0, 1) ? 1 : -1) * (size + pick(rng, -1, 1));
+    case 4: return pick(rng, -3 * size, 3 * size);
+    default: return pick(rng, -1000000000, 1000000000);
+    }
+}
+
+int angle_at(std::mt19937 &rng, int kind, int call)
+{
+    switch (kind) {
+    case 0: return 0;
+    case 1: return 64 * pick(rng, -4, 4);
+    case 2: return pick(rng, -400, 400);
+    case 3: return call * 7 - 100;                    // turning steadily
+    default: return pick(rng, INT_MIN, INT_MAX);    // a long run's angle, and worse
+    }
+}
+
+struct Size {
+    const char *what;
+    int wlo, whi, hlo, hhi;
+    int dest_w, dest_h;
+    int calls, runs;
+};
+
+// `runs` runs of a size class from `seed`, every picture `depth` bits deep; the
+// scroller's own bitmaps and the destination take the colour depth `canvas`.
+void compare(unsigned seed, const Size &size, int runs, int depth, int canvas)
+{
+    std::mt19937 rng(seed);
+    set_color_depth(canvas);
+    for (int run = 0; run < runs; run++) {
+        const int w = pick(rng, size.wlo, size.whi), h = pick(rng, size.hlo, size.hhi);
+        // Pictures narrower, as wide as and wider than the strip, shorter and taller.
+        const int iw = pick(rng, 0, 2) == 0 ? w / 2 : pick(rng, 1, w + 4);
+        const int ih = pick(rng, 0, 2) == 0 ? h : pick(rng, 1, 2 * h + 3);
+        const Picture img = make_picture(rng, iw, ih, depth);
+        const Bitmap ground(random_picture(rng, size.dest_w, size.dest_h, 1.0));
+        const Bitmap a(create_bitmap(size.dest_w, size.dest_h));
+        const Bitmap b(create_bitmap(size.dest_w, size.dest_h));
+        blit(ground.get(), a.get(), 0, 0, 0, 0, size.dest_w, size.dest_h);
+        blit(ground.get(), b.get(), 0, 0, 0, 0, size.dest_w, size.dest_h);
+        mine::reset();
+        theirs::reset();
+
+        // Callers keep sx and sy, or change them every call.
+        const bool steady = pick(rng, 0, 1) == 0;
+        int sx = step(rng, w), sy = step(rng, h);
+        const int turning = pick(rng, 0, 4);
+        int px = pick(rng, -w, size.dest_w), py = pick(rng, -h, size.dest_h);
+        for (int call = 0; call < size.calls; call++) {
+            if (!steady) {
+                sx = step(rng, w);
+                sy = step(rng, h);
+                px = pick(rng, -w, size.dest_w + 10);
+                py = pick(rng, -h, size.dest_h + 10);
+                if (pick(rng, 0, 9) == 0) {
+                    // Far off, as far as fixed point can place it.
+                    px = pick(rng, 0, 1) ? pick(rng, 29000, 31000) : pick(rng, -31000, -29000);
+                }
+            }
+            const int angle = angle_at(rng, turning, call);
+            // Now and then a call with another w (which the scroller takes as it comes)
+            // or another h (which it refuses once set up).
+            const int odd = pick(rng, 0, 19);
+            const int cw = odd == 0 ? pick(rng, 2, w + 5) : w;
+            const int ch = odd == 1 ? h + pick(rng, 1, 3) : h;
+            livscroll(img.get(), a.get(), cw, ch, sx, sy, px, py, angle);
+            theirs::livscroll(img.get(), b.get(), cw, ch, sx, sy, px, py, angle);
+            const std::string where = differ(a.get(), b.get());
+            ASSERT_TRUE(where.empty() && same_state())
+                << size.what << ", run " << run << ", call " << call << ": w " << cw
+                << ", h " << ch << ", picture " << iw << "x" << ih << ", sx " << sx
+                << ", sy " << sy << ", at (" << px << ", " << py << "), angle " << angle
+                << "; dest " << (where.empty() ? "same" : where) << "; " << same_state();
+        }
+    }
+    mine::reset();
+    theirs::reset();
+}
+
+// Size classes: tiny, odd, middling, the display's own, larger than the display,
+// a wide strip of few rows, a narrow one of many.
+const Size kSizes[] = {
+    {"tiny", 2, 9, 2, 6, 40, 30, 60, 40},
+    {"small and odd", 10, 121, 2, 71, 160, 120, 25, 40},
+    {"middling", 100, 401, 40, 200, 320, 240, 8, 6},
+    {"the display", 640, 640, 480, 480, 640, 480, 3, 1},
+    {"beyond the display", 1280, 1400, 900, 960, 640, 480, 2, 1},
+    {"wide and short", 1000, 4001, 2, 5, 640, 480, 10, 6},
+    {"narrow and tall", 2, 8, 200, 400, 80, 480, 6, 6},
+};
+
+TEST(LivscrollDifferential, EverySizeClass)
+{
+    start_allegro();
+    unsigned seed = 20261218u;
+    for (const Size &size : kSizes)
+        compare(seed++, size, size.runs, 32, 32);
+}
+
+TEST(LivscrollDifferential, OtherColourDepths)
+{
+    start_allegro();
+    const struct {
+        const char *what;
+        int depth, canvas;
+    } rows[] = {
+        {"an 8-bit picture", 8, 32},
+        {"a game in 24-bit colour", 24, 24},
+        {"a game in 16-bit colour", 16, 16},
+    };
+    unsigned seed = 99u;
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        compare(seed++, kSizes[0], 10, r.depth, r.canvas);
+        compare(seed++, kSizes[1], 5, r.depth, r.canvas);
+    }
+}
+}

@@ -1,0 +1,295 @@
+// The fade and the column dissolve against their step-by-step references on generated
+// cases with fixed seeds: every pixel of work and dest, every result and the module
+// state must come out the same. Pictures are noise over all 32 bits with magenta holes,
+// in sizes from one pixel to beyond the display's.
+#include <gtest/gtest.h>
+
+#include "allegro_session.h"
+#include "dissolvenza_state.h"
+#include "dissolvworm_state.h"
+#include "reference.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+namespace {
+// A w x h bitmap of raw 32-bit noise (top byte included), magenta where a draw from
+// `holes` (0 .. 1) says so.
+BITMAP *noise(std::mt19937 &rng, int w, int h, double holes)
+{
+    BITMAP *bmp = create_bitmap(w, h);
+    std::bernoulli_distribution hole(holes);
+    for (int y = 0; y < h; y++) {
+        auto *row = reinterpret_cast<std::uint32_t *>(bmp->line[y]);
+        for (int x = 0; x < w; x++)
+            row[x] = hole(rng) ? 0xFF00FFu : static_cast<std::uint32_t>(rng());
+    }
+    return bmp;
+}
+
+BITMAP *copy_of(BITMAP *bmp)
+{
+    BITMAP *copy = create_bitmap(bmp->w, bmp->h);
+    blit(bmp, copy, 0, 0, 0, 0, bmp->w, bmp->h);
+    return copy;
+}
+
+// "" when both bitmaps hold the same pixels, else the first that differs.
+std::string difference(BITMAP *mine, BITMAP *theirs)
+{
+    for (int y = 0; y < mine->h; y++) {
+        const auto *m = reinterpret_cast<const std::uint32_t *>(mine->line[y]);
+        const auto *t = reinterpret_cast<const std::uint32_t *>(theirs->line[y]);
+        if (std::memcmp(m, t, mine->w * 4u) == 0)
+            continue;
+        for (int x = 0; x < mine->w; x++)
+            if (m[x] != t[x]) {
+                std::ostringstream out;
+                out << "(" << x << ", " << y << "): 0x" << std::hex << m[x] << ", reference 0x"
+                    << t[x];
+                return out.str();
+            }
+    }
+    return "";
+}
+
+// A picture for a case: noise of about the area's size, smaller, or larger; or null with
+// a colour (sometimes magenta, sometimes with the top byte set).
+struct Picture {
+    BITMAP *img = nullptr;
+    int col = 0;
+};
+
+Picture picture(std::mt19937 &rng, int w, int h)
+{
+    Picture p;
+    const double holes[] = {0.0, 0.1, 0.5, 1.0};
+    switch (pick(rng, 0, 5)) {
+    case 0: {
+        const std::uint32_t cols[] = {0xFF00FFu, 0x00FF00u, 0xFFFFFFFFu,
+                                      static_cast<std::uint32_t>(rng())};
+        p.col = static_cast<int>(cols[pick(rng, 0, 3)]);
+        return p;
+    }
+    case 1:
+        p.img = noise(rng, pick(rng, 1, w + 8), pick(rng, 1, h + 8), holes[pick(rng, 0, 3)]);
+        return p;
+    default:
+        p.img = noise(rng, w, h, holes[pick(rng, 0, 2)]);
+        return p;
+    }
+}
+
+void release(Picture &p)
+{
+    if (p.img)
+        destroy_bitmap(p.img);
+    p.img = nullptr;
+}
+}
+
+// ---- The fade ------------------------------------------------------------------------
+
+namespace {
+struct FadeCase {
+    const char *name;
+    int w, h;           // the area
+    int dw, dh;         // work and dest beside it (0: the area's size)
+    bool clipped;       // work and dest with a clipping rectangle inside them
+    int levels;         // calls, the level stepping through 0 .. 255 and beyond
+};
+
+void compare_fade(const FadeCase &c, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    const int ww = c.dw ? c.dw : c.w, wh = c.dh ? c.dh : c.h;
+    BITMAP *work = noise(rng, ww, wh, 0.1), *dest = noise(rng, pick(rng, 1, ww + 4),
+                                                           pick(rng, 1, wh + 4), 0.1);
+    if (c.clipped) {
+        set_clip_rect(work, pick(rng, 0, ww / 3), pick(rng, 0, wh / 3),
+                      pick(rng, ww / 2, ww), pick(rng, wh / 2, wh));
+        set_clip_rect(dest, pick(rng, 0, dest->w / 3), pick(rng, 0, dest->h / 3),
+                      pick(rng, dest->w / 2, dest->w), pick(rng, dest->h / 2, dest->h));
+    }
+    BITMAP *work_ref = copy_of(work), *dest_ref = copy_of(dest);
+    set_clip_rect(work_ref, work->cl, work->ct, work->cr - 1, work->cb - 1);
+    set_clip_rect(dest_ref, dest->cl, dest->ct, dest->cr - 1, dest->cb - 1);
+    Picture a = picture(rng, c.w, c.h), b = picture(rng, c.w, c.h);
+    for (int call = 0; call < c.levels; call++) {
+        // Every level once over 256 calls, then some beyond the range.
+        const int level = call < 256 ? (call * 97) % 256 : pick(rng, -300, 600);
+        if (call % 64 == 63) {
+            release(a);
+            a = picture(rng, c.w, c.h);
+        }
+        dissolvenza(work, dest, a.img, a.col, b.img, b.col, c.w, c.h, level);
+        reference_fade::dissolvenza(work_ref, dest_ref, a.img, a.col, b.img, b.col, c.w, c.h,
+                                    level);
+        ASSERT_EQ(difference(work, work_ref), "") << "work, call " << call << ", level " << level;
+        ASSERT_EQ(difference(dest, dest_ref), "") << "dest, call " << call << ", level " << level;
+    }
+    EXPECT_EQ(fade::dissflag, reference_fade::dissflag);
+    release(a);
+    release(b);
+    for (BITMAP *bmp : {work, dest, work_ref, dest_ref})
+        destroy_bitmap(bmp);
+}
+}
+
+TEST(TransitionsDifferential, FadeMatchesTheTranslucentSpriteDraws)
+{
+    start_allegro();
+    const FadeCase cases[] = {
+        {"one pixel", 1, 1, 0, 0, false, 300},
+        {"tiny and odd", 3, 2, 0, 0, false, 300},
+        {"odd", 37, 23, 0, 0, false, 300},
+        {"work larger than the area", 31, 17, 45, 29, false, 300},
+        {"work smaller than the area", 40, 30, 25, 21, false, 300},
+        {"clipped work and dest", 48, 36, 0, 0, true, 300},
+        {"no area: pictures still drawn whole", 0, -3, 20, 20, false, 40},
+        {"the display's size", 640, 480, 0, 0, false, 40},
+        {"larger than the display", 700, 500, 0, 0, false, 12},
+    };
+    for (const FadeCase &c : cases) {
+        for (unsigned seed = 1; seed <= 6; seed++) {
+            SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
+            compare_fade(c, seed);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+// ---- The column dissolve -------------------------------------------------------------
+
+namespace {
+using column_dissolve::kColumns;
+
+std::string worm_state_difference()
+{
+    namespace mine = column_dissolve;
+    namespace theirs = reference_column_dissolve;
+    std::ostringstream out;
+    if (mine::diswormflag != theirs::diswormflag)
+        out << "diswormflag " << mine::diswormflag << " / " << theirs::diswormflag;
+    if (mine::diswra != theirs::diswra)
+        out << "diswra " << mine::diswra << " / " << theirs::diswra;
+    for (int x = 0; x < kColumns; x++) {
+        if (mine::disrandwoy[x] != theirs::disrandwoy[x])
+            out << " disrandwoy[" << x << "] " << mine::disrandwoy[x] << " / "
+                << theirs::disrandwoy[x];
+        if (mine::diswormciclo[x] != theirs::diswormciclo[x])
+            out << " diswormciclo[" << x << "] " << mine::diswormciclo[x] << " / "
+                << theirs::diswormciclo[x];
+        if (out.tellp() > 200)
+            break;
+    }
+    return out.str();
+}
+
+// Ends a run left under way (some never end) in both, for the next case.
+void idle_both()
+{
+    // The toolkit's own way out of a run: a call it cannot run with.
+    BITMAP *none = nullptr;
+    dissolvworm(nullptr, none, nullptr, 0, nullptr, 0, 64, 64, 1, 1);
+    namespace theirs = reference_column_dissolve;
+    for (BITMAP *&strip : theirs::diswormdest4) {
+        if (strip)
+            destroy_bitmap(strip);
+        strip = nullptr;
+    }
+    if (theirs::diswormdest3)
+        destroy_bitmap(theirs::diswormdest3);
+    theirs::diswormdest3 = nullptr;
+    std::fill(std::begin(theirs::disrandwoy), std::end(theirs::disrandwoy), 0);
+    std::fill(std::begin(theirs::diswormciclo), std::end(theirs::diswormciclo), 0.0f);
+    theirs::diswormflag = 0;
+}
+
+struct WormCase {
+    const char *name;
+    int w, h, speed, step;
+    int calls;          // at most this many calls (runs may end and start again)
+    bool new_b;         // a new picture B now and then during the run
+};
+
+void compare_worm(const WormCase &c, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    BITMAP *dest = noise(rng, c.w + pick(rng, -c.w / 2, 6), c.h + pick(rng, -c.h / 2, 6), 0.0);
+    if (pick(rng, 0, 2) == 0)
+        set_clip_rect(dest, pick(rng, 0, dest->w / 3), pick(rng, 0, dest->h / 3),
+                      pick(rng, dest->w / 2, dest->w), pick(rng, dest->h / 2, dest->h));
+    BITMAP *dest_ref = copy_of(dest);
+    set_clip_rect(dest_ref, dest->cl, dest->ct, dest->cr - 1, dest->cb - 1);
+    Picture a = picture(rng, c.w, c.h), b = picture(rng, c.w, c.h);
+    int runs = 0;
+    for (int call = 0; call < c.calls; call++) {
+        if (c.new_b && call % 7 == 6) {
+            release(b);
+            b = picture(rng, c.w, c.h);
+        }
+        // rand() is drawn only at a run's start: both start from the same seed and must
+        // leave it at the same point.
+        const unsigned draws = static_cast<unsigned>(rng());
+        std::srand(draws);
+        const int mine = dissolvworm(nullptr, dest, a.img, a.col, b.img, b.col, c.w, c.h,
+                                     c.speed, c.step);
+        const int next = std::rand();
+        std::srand(draws);
+        const int theirs = reference_column_dissolve::dissolvworm(
+            nullptr, dest_ref, a.img, a.col, b.img, b.col, c.w, c.h, c.speed, c.step);
+        ASSERT_EQ(std::rand(), next) << "call " << call << ": rand() drawn differently";
+        ASSERT_EQ(mine, theirs) << "call " << call;
+        ASSERT_EQ(worm_state_difference(), "") << "call " << call;
+        ASSERT_EQ(difference(dest, dest_ref), "") << "call " << call;
+        if (mine && ++runs == 2)
+            break;
+        if (mine) {
+            // The next run from another picture A.
+            release(a);
+            a = picture(rng, c.w, c.h);
+        }
+    }
+    idle_both();
+    release(a);
+    release(b);
+    destroy_bitmap(dest);
+    destroy_bitmap(dest_ref);
+}
+}
+
+TEST(TransitionsDifferential, ColumnDissolveMatchesTheStripBlits)
+{
+    start_allegro();
+    const WormCase cases[] = {
+        {"one-pixel columns over the display", 640, 480, 8, 1, 300, false},
+        {"eight-pixel columns over the display", 640, 480, 20, 8, 300, true},
+        {"wider than the display", 700, 500, 40, 3, 100, false},
+        {"the lowest height", 7, 20, 1, 1, 400, true},
+        {"below 240 rows", 33, 239, 5, 2, 400, true},
+        {"240 rows", 41, 240, 9, 4, 400, false},
+        {"one column wide", 1, 60, 3, 1, 400, true},
+        {"step = w", 24, 50, 4, 24, 400, false},
+        {"step just below w", 25, 50, 4, 24, 400, false},
+        {"w a multiple of step", 30, 70, 6, 5, 400, true},
+        {"speed 0: the columns stop", 17, 100, 0, 3, 60, true},
+        {"rising columns", 19, 90, -7, 2, 80, true},
+        {"a fall past the area in one call", 50, 64, 100000, 7, 60, true},
+        {"slow fall", 12, 481, 1, 1, 1200, false},
+    };
+    for (const WormCase &c : cases) {
+        for (unsigned seed = 1; seed <= 4; seed++) {
+            SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
+            compare_worm(c, seed);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
