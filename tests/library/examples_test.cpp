@@ -56,9 +56,13 @@ TEST_P(ExampleRun, ShowsItsFramesAndQuitsOnEsc)
     XServer own = start_xvfb();
     ASSERT_FALSE(own.display.empty());
     setenv("DISPLAY", own.display.c_str(), 1);
-    // From the data folder, where looping_music finds the tour's tune.
+    // From the data folder, where looping_music finds the tour's tune. In the sanitizer
+    // build leaks are not looked for: Mesa's driver, unloaded by the time the leak check
+    // runs at exit, leaves allocations no suppression can name.
     Program p = start_program(std::string(way.dir) + "/" + example.name,
-                              std::getenv("VEMO_DATA_DIR"), {"HOME=" + home_without_sound()});
+                              std::getenv("VEMO_DATA_DIR"),
+                              {"HOME=" + home_without_sound(),
+                               "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
     // The limits are generous: on a loaded machine software OpenGL is slow to start.
     const unsigned long win = find_window(example.name, 30);
     ASSERT_NE(win, 0u) << p.stderr_text();
