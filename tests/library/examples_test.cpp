@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <thread>
+#include <vector>
 #include <tuple>
 
 namespace {
@@ -87,6 +89,62 @@ TEST_P(ExampleRun, ShowsItsFramesAndQuitsOnEsc)
 void PrintTo(const Row &row, std::ostream *os)
 {
     *os << std::get<0>(row).name << " built " << std::get<1>(row).name;
+}
+
+// looping_music with a sound device: Allegro's real ALSA driver plays into a "file"
+// PCM, and a one-second tune (the music tests' short.mp3, as the tune it looks for)
+// must still be heard after it has had time to end several times.
+TEST(LoopingMusic, PlaysTheTuneAgainEachTimeItEnds)
+{
+    XServer own = start_xvfb();
+    ASSERT_FALSE(own.display.empty());
+    setenv("DISPLAY", own.display.c_str(), 1);
+    const std::string home = temp_dir(), folder = temp_dir();
+    const std::string raw = home + "/sound.raw";
+    std::ofstream(home + "/.asoundrc") << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n"
+                                          "  file \"" << raw << "\"\n  format \"raw\"\n}\n";
+    {
+        std::ifstream tune(std::string(MP3_DIR) + "/short.mp3", std::ios::binary);
+        std::ofstream(folder + "/vemo2tour.mp3", std::ios::binary) << tune.rdbuf();
+    }
+    Program p = start_program(std::string(EXAMPLES_INSIDE) + "/looping_music", folder,
+                              {"HOME=" + home, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    const unsigned long win = find_window("looping_music", 30);
+    ASSERT_NE(win, 0u) << p.stderr_text();
+    ASSERT_TRUE(xdotool("mousemove --window " + std::to_string(win) + " 300 200"));
+
+    // How much was captured, in stereo frames (Allegro writes unsigned 16-bit, silence
+    // being 0x8000), and whether its last second holds sound. Played once and stopped,
+    // the one-second tune would leave silence for good after its first second or so.
+    struct Heard {
+        long frames = 0;
+        bool sound_at_end = false;
+    };
+    auto listen = [&raw]() {
+        std::ifstream in(raw, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        constexpr long kSecond = 44100;
+        Heard h;
+        h.frames = static_cast<long>(bytes.size() / 4);
+        for (long i = h.frames - 1; i >= 0 && i >= h.frames - kSecond && !h.sound_at_end; i--) {
+            const char *f = &bytes[static_cast<size_t>(i) * 4];
+            h.sound_at_end = !(f[0] == 0 && f[1] == static_cast<char>(0x80) && f[2] == 0 &&
+                               f[3] == static_cast<char>(0x80));
+        }
+        return h;
+    };
+    // Long enough for the tune five times over.
+    Heard heard;
+    for (int i = 0; i < 300 && heard.frames < 5 * 44100; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        heard = listen();
+    }
+    EXPECT_TRUE(heard.sound_at_end) << "the music went silent after " << heard.frames << " frames";
+
+    ASSERT_TRUE(xdotool("keydown Escape"));
+    EXPECT_EQ(wait_exit(p, 15), 0) << p.stderr_text();
+    xdotool("keyup Escape");
+    EXPECT_EQ(p.stderr_text().find("no sound output"), std::string::npos) << p.stderr_text();
 }
 
 std::string row_name(const ::testing::TestParamInfo<Row> &info)
