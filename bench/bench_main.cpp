@@ -1,6 +1,7 @@
 // Benchmark entry: starts the demo, runs every registered benchmark, and ends with a
-// table of each benchmark's time as a multiple of one plain 640 x 480 blit, and the
-// frame-to-doublebuffering ratios of the paired runs.
+// table of each benchmark's time as a multiple of one plain 640 x 480 blit, the
+// frame-to-doublebuffering ratios of the paired runs and the presentation's against its
+// SDL2 peer.
 #include "bench.h"
 
 #include <cstdio>
@@ -39,6 +40,12 @@ public:
             if (ratio != run.counters.end() &&
                 (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
                 pairs_.emplace_back(run.benchmark_name(), ratio->second.value);
+            for (const char *name : {kPeerRatio, kFallbackPeerRatio, kReferencePeerRatio,
+                                     kFloorPeerRatio}) {
+                const auto peer = run.counters.find(name);
+                if (peer != run.counters.end())
+                    peers_.emplace_back(name, peer->second.value);
+            }
         }
     }
     void Finalize() override
@@ -53,16 +60,22 @@ public:
         std::printf("\n%-48s %14s\n", "benchmark", "x 640x480 blit");
         for (const auto &t : times_)
             std::printf("%-48s %14.3f\n", t.first.c_str(), t.second / floor);
-        if (pairs_.empty())
-            return;
-        std::printf("\n%-60s %14s\n", "paired runs", "frame / db");
-        for (const auto &p : pairs_)
-            std::printf("%-60s %14.3f\n", p.first.c_str(), p.second);
+        if (!pairs_.empty()) {
+            std::printf("\n%-60s %14s\n", "paired runs", "frame / db");
+            for (const auto &p : pairs_)
+                std::printf("%-60s %14.3f\n", p.first.c_str(), p.second);
+        }
+        if (!peers_.empty()) {
+            std::printf("\n%-60s %14s\n", "presentation, wall time", "x SDL2 peer");
+            for (const auto &p : peers_)
+                std::printf("%-60s %14.3f\n", p.first.c_str(), p.second);
+        }
     }
 
 private:
     std::vector<std::pair<std::string, double>> times_;
     std::vector<std::pair<std::string, double>> pairs_;
+    std::vector<std::pair<std::string, double>> peers_;
 };
 }
 

@@ -6,9 +6,16 @@
 #include "bench.h"
 
 #include "reference.h"
+#include "reference_present.h"
+
+#include "present_state.h"
+#include <alleggl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -18,6 +25,15 @@ void doublebuffering_alone(benchmark::State &state)
         doublebuffering();
 }
 BENCHMARK(doublebuffering_alone)->Unit(benchmark::kMicrosecond);
+
+// Before: the presentation as first written, a new texture with the driver's levels
+// every frame (what every frame costs where the kept texture is not proven).
+void doublebuffering_reference(benchmark::State &state)
+{
+    for (auto _ : state)
+        reference_present::doublebuffering();
+}
+BENCHMARK(doublebuffering_reference)->Unit(benchmark::kMicrosecond);
 
 void renderGL_640x480(benchmark::State &state)
 {
@@ -135,4 +151,174 @@ BENCHMARK_CAPTURE(demo_frame_over_doublebuffering, reference, reference_frame)
     ->UseManualTime()
     ->Iterations(20)
     ->Repetitions(5);
+}
+
+// The presentation against its peer, an SDL2 streaming texture in a program of its own
+// (bench/sdl_peer.cpp) on the same X server, both showing the demo's drawn frame. Every
+// iteration runs five blocks in turn, each timed but its first call: doublebuffering
+// (buf refilled with the frame by one blit before each call, as the peer has its frame
+// ready), doublebuffering as it runs where the driver's levels are not proven, the
+// first-written presentation ("before"), the fast path's floor (below) and the peer's
+// frames. The medians of the iterations'
+// ratios to the peer are the figures; wall time throughout.
+namespace {
+struct Peer {
+    pid_t pid = -1;
+    FILE *to = nullptr, *from = nullptr;
+};
+
+Peer start_peer(BITMAP *frame)
+{
+    int down[2], up[2];
+    Peer peer;
+    if (pipe(down) != 0 || pipe(up) != 0)
+        return peer;
+    peer.pid = fork();
+    if (peer.pid == 0) {
+        dup2(down[0], 0);
+        dup2(up[1], 1);
+        for (int fd : {down[0], down[1], up[0], up[1]})
+            close(fd);
+        execl(VEMO_SDL_PEER, VEMO_SDL_PEER, static_cast<char *>(nullptr));
+        std::perror("cannot start " VEMO_SDL_PEER);
+        _exit(127);
+    }
+    close(down[0]);
+    close(up[1]);
+    peer.to = fdopen(down[1], "w");
+    peer.from = fdopen(up[0], "r");
+    for (int y = 0; y < frame->h; y++)
+        std::fwrite(frame->line[y], 4, frame->w, peer.to);
+    std::fflush(peer.to);
+    return peer;
+}
+
+// Seconds per frame of one block of the peer's, or 0 if it gave no answer.
+double peer_block(Peer &peer, int frames)
+{
+    std::fprintf(peer.to, "%d\n", frames);
+    std::fflush(peer.to);
+    double seconds = 0;
+    return std::fscanf(peer.from, "%lf", &seconds) == 1 ? seconds : 0;
+}
+
+void stop_peer(Peer &peer)
+{
+    std::fclose(peer.to);
+    std::fclose(peer.from);
+    waitpid(peer.pid, nullptr, 0);
+}
+
+BITMAP *presented_frame = nullptr;
+void doublebuffering_frame()
+{
+    blit(presented_frame, buf, 0, 0, 0, 0, 640, 480);
+    doublebuffering();
+}
+// doublebuffering as it runs where the proof fails: the driver's levels in a new texture
+// every frame. The kept texture waits aside meanwhile.
+void fallback_doublebuffering_frame()
+{
+    const GLuint kept = present::GLtex;
+    const int mode = present::own_levels;
+    present::own_levels = 0;
+    doublebuffering_frame();
+    present::own_levels = mode;
+    present::GLtex = kept;
+}
+void reference_doublebuffering_frame()
+{
+    blit(presented_frame, buf, 0, 0, 0, 0, 640, 480);
+    reference_present::doublebuffering();
+}
+
+// The floor of the fast path: only the quad with the kept texture (last filled by the
+// doublebuffering block), the flip and the clear, as renderGL and doublebuffering draw
+// them; no copy, no levels, no upload. What the fast path cannot go below.
+void draw_and_flip_only()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-1.0, 1.0, -1.0, 1.0, 1.0, 40.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -1.01f);
+    glBindTexture(GL_TEXTURE_2D, present::GLtex);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(-1.0f, 1.0f, 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(1.0f, 1.0f, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(1.0f, -1.0f, 0.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-1.0f, -1.0f, 0.0f);
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    allegro_gl_flip();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void doublebuffering_over_sdl_peer(benchmark::State &state)
+{
+    using namespace vemo2gl;
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBlock = 16;
+    presented_frame = create_bitmap(640, 480);
+    clear(presented_frame);
+    draw_sprite(presented_frame, fondale, 0, 0);
+    draw_sprite(presented_frame, bit, x, y);
+    draw_sprite(presented_frame, bit3, x2, y2);
+    Peer peer = start_peer(presented_frame);
+    if (!peer.to || !peer.from) {
+        state.SkipWithError("cannot start the SDL2 peer");
+        return;
+    }
+    auto timed = [](void (*call)()) {
+        call();
+        const auto start = Clock::now();
+        for (int i = 0; i < kBlock; i++)
+            call();
+        return std::chrono::duration<double>(Clock::now() - start).count() / kBlock;
+    };
+    std::vector<double> ours, fallback, reference, floors, peers;
+    std::vector<double> ours_ratio, fallback_ratio, reference_ratio, floor_ratio;
+    for (auto _ : state) {
+        ours.push_back(timed(doublebuffering_frame));
+        fallback.push_back(timed(fallback_doublebuffering_frame));
+        reference.push_back(timed(reference_doublebuffering_frame));
+        floors.push_back(present::own_levels == 1 ? timed(draw_and_flip_only) : 0.0);
+        peers.push_back(peer_block(peer, kBlock));
+        if (peers.back() <= 0) {
+            state.SkipWithError("the SDL2 peer stopped answering");
+            break;
+        }
+        ours_ratio.push_back(ours.back() / peers.back());
+        fallback_ratio.push_back(fallback.back() / peers.back());
+        reference_ratio.push_back(reference.back() / peers.back());
+        floor_ratio.push_back(floors.back() / peers.back());
+        state.SetIterationTime(ours.back());
+    }
+    stop_peer(peer);
+    destroy_bitmap(presented_frame);
+    if (ours_ratio.empty())
+        return;
+    auto median = [](std::vector<double> &v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["db_us"] = median(ours) * 1e6;
+    state.counters["fallback_us"] = median(fallback) * 1e6;
+    state.counters["reference_us"] = median(reference) * 1e6;
+    state.counters[kReferencePeerRatio] = median(reference_ratio);
+    state.counters["floor_us"] = median(floors) * 1e6;
+    state.counters["peer_us"] = median(peers) * 1e6;
+    state.counters[kFloorPeerRatio] = median(floor_ratio);
+    state.counters[kPeerRatio] = median(ours_ratio);
+    state.counters[kFallbackPeerRatio] = median(fallback_ratio);
+}
+BENCHMARK(doublebuffering_over_sdl_peer)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(15);
 }

@@ -55,10 +55,14 @@ extern BITMAP *gl;
 // it, else a window) and sets up the fixed-function state once.
 void gfxGL(int w, int h, int fullscreen, int depth);
 // Shows src on one textured quad, translated by (tx, ty, tz - 1), turned by rx, ry, rz
-// degrees, through a staging bitmap of the first call's size; then flips.
+// degrees, through a staging bitmap of the first call's size; then flips. src may be of
+// any colour depth. Does nothing when src is null, when no display is open, or on a
+// first call whose w or h is not positive. Leaves no texture bound; where the driver is
+// proven to allow it, one texture name stays in use for the run.
 void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, float rz,
               BITMAP *src);
 // The demo's frame: buf to gl, gl on the quad, flip, clear the GL buffers, clear buf.
+// Does nothing when buf or gl is null; with no display open only copies and clears.
 void doublebuffering();
 
 // Paced end of frame: counts frames against the calendar clock, waits toward `target`
@@ -94,7 +98,7 @@ void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *img
 // Random-block dissolve: one block x block square of B per call; returns 1 on the call
 // that ends the run, 0 before. A null work or dest, a size or block that is not positive,
 // or an area whose picture cannot be allocated draws nothing, drops any run under way
-// and returns 1.
+// and returns 1. A call with another w or h than its run's starts a new run with them.
 int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
                int w, int h, int block);
 // Falling-column dissolve: A falls away in step-wide columns to reveal B; returns 1 on

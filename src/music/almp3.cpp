@@ -2,7 +2,8 @@
 // block the caller hands in to libmpg123 and decodes on demand into Allegro audio-stream
 // buffers (unsigned 16-bit, stereo interleaved). At most two blocks are held: the one
 // being decoded and the next; the next is asked for once decoding has moved into the
-// newest. Tags written after the audio (APE, Lyrics3) end the data where they begin.
+// newest. ID3v2 tags between joined files are dropped as the blocks come; tags written
+// after the audio (APE, Lyrics3) end the data where they begin.
 // After the last sound is queued, silence follows until the stream's voice has played
 // past that sound; only then is the audio stream stopped.
 #include "music/almp3_state.h"
@@ -123,24 +124,53 @@ long long trailer_start(const ALMP3_MP3STREAM *mp3, const unsigned char *data, i
     return start;
 }
 
-// Hands `len` bytes to the decoder, up to where tags after the audio begin; such tags
-// end the data, and no further block is asked for.
+// Offset of the first ID3v2 tag header in the data, -1 when there is none. Joined files
+// carry one (with cover art, often several blocks long) where each part begins. The
+// header is checked whole, version, flags and size, so audio does not pass for one.
+int find_id3v2(const unsigned char *data, int len)
+{
+    static const char id3[] = "ID3";
+    const unsigned char *end = data + len;
+    for (const unsigned char *p = data; (p = std::search(p, end, id3, id3 + 3)) != end && end - p >= 10;
+         p++)
+        if (p[3] >= 2 && p[3] <= 4 && p[4] != 0xFF && (p[5] & 0x0F) == 0 && id3v2_length(p, 10))
+            return static_cast<int>(p - data);
+    return -1;
+}
+
+// Hands `len` bytes to the decoder. ID3v2 tags between the audio are dropped by their
+// size, also where they run on into later blocks; tags after the audio end the data
+// where they begin, and no further block is asked for then.
 bool feed(ALMP3_MP3STREAM *mp3, const unsigned char *data, int len)
 {
-    if (len <= 0)
-        return true;
-    const long long cut = trailer_start(mp3, data, len);
-    if (cut >= 0) {
-        mp3->trailer_cut = true;
-        mp3->last_given = true;
-        len = static_cast<int>(std::clamp(cut - mp3->fed, 0LL, static_cast<long long>(len)));
-        if (len == 0)
-            return true;
+    while (len > 0 && !mp3->trailer_cut) {
+        if (mp3->tag_left > 0) {
+            const int drop = static_cast<int>(std::min<long long>(mp3->tag_left, len));
+            mp3->tag_left -= drop;
+            data += drop;
+            len -= drop;
+            continue;
+        }
+        const int tag = find_id3v2(data, len);
+        int part = tag < 0 ? len : tag;
+        const long long cut = trailer_start(mp3, data, part);
+        if (cut >= 0) {
+            mp3->trailer_cut = true;
+            mp3->last_given = true;
+            part = static_cast<int>(std::clamp(cut - mp3->fed, 0LL, static_cast<long long>(part)));
+        }
+        if (part > 0) {
+            if (mpg123_feed(mp3->dec, data, static_cast<size_t>(part)) != MPG123_OK)
+                return false;
+            mp3->newest_start = mp3->fed;
+            mp3->fed += part;
+        }
+        if (tag < 0 || mp3->trailer_cut)
+            break;
+        mp3->tag_left = id3v2_length(data + tag, len - tag);
+        data += tag;
+        len -= tag;
     }
-    if (mpg123_feed(mp3->dec, data, static_cast<size_t>(len)) != MPG123_OK)
-        return false;
-    mp3->newest_start = mp3->fed;
-    mp3->fed += len;
     return true;
 }
 
@@ -209,10 +239,10 @@ int mixed_ahead(const ALMP3_MP3STREAM *mp3)
 }
 
 // The last sound has just been queued in `out`: the voice has `end_left` positions to go
-// until the driver has handed that sound to the device. Allegro lends a buffer only while
-// the voice plays the other half of its sample, so the sound lies less than one turn of
-// the sample ahead. Where the buffer cannot be placed in the sample, a whole turn is
-// waited for.
+// until the driver has handed that sound to the device. The voice position was read when
+// Allegro lent the buffer, which it does only while the voice plays the other half of its
+// sample: the sound then lay less than one turn of the sample ahead, however long the
+// decoding took. Where the buffer cannot be placed in the sample, a whole turn is waited for.
 void begin_ending(ALMP3_MP3STREAM *mp3, const void *out)
 {
     const SAMPLE *ring = mp3->audio->samp;
@@ -220,12 +250,11 @@ void begin_ending(ALMP3_MP3STREAM *mp3, const void *out)
     const int frame = 2 * mp3->channels;  // bytes of one voice position
     const long offset = static_cast<const unsigned char *>(out) -
                         static_cast<const unsigned char *>(ring->data);
-    const int pos = voice_get_position(mp3->audio->voice);
     mp3->ending = true;
-    mp3->voice_pos = pos < 0 ? 0 : pos;
     mp3->end_left = turn;
-    if (offset >= 0 && offset + mp3->audio_bytes <= static_cast<long>(turn) * frame && pos >= 0)
-        mp3->end_left = ahead(pos, static_cast<int>((offset + mp3->sound_bytes) / frame), turn);
+    if (offset >= 0 && offset + mp3->audio_bytes <= static_cast<long>(turn) * frame)
+        mp3->end_left = ahead(mp3->voice_pos,
+                              static_cast<int>((offset + mp3->sound_bytes) / frame), turn);
     mp3->end_left += mixed_ahead(mp3);
 }
 
@@ -329,8 +358,12 @@ void almp3_free_mp3stream_buffer(ALMP3_MP3STREAM *mp3, int bytes_used)
     if (bytes_used >= 0)
         mp3->last_given = true;
     // A block the decoder refuses to take counts as the end of the data.
+    const long long fed = mp3->fed;
     if (!almp3::feed(mp3, mp3->lent, count))
         mp3->last_given = true;
+    // A block that was all tag gives the decoder nothing: the next one is wanted at once.
+    if (mp3->fed == fed && !mp3->last_given)
+        mp3->want_block = true;
     if (mp3->last_given) {
         std::free(mp3->lent);
         mp3->lent = nullptr;
@@ -355,6 +388,7 @@ int almp3_poll_mp3stream(ALMP3_MP3STREAM *mp3)
     auto *out = static_cast<unsigned short *>(get_audio_stream_buffer(mp3->audio));
     if (!out)
         return 0;
+    mp3->voice_pos = std::max(0, voice_get_position(mp3->audio->voice));
     const almp3::Fill fill = almp3::decode(mp3, reinterpret_cast<short *>(out), mp3->audio_bytes);
     // Allegro's 16-bit stream samples are unsigned: move the decoder's signed ones up.
     for (int i = 0; i < mp3->audio_bytes / 2; i++)

@@ -18,6 +18,7 @@ struct ALMP3_MP3STREAM {
     long long fed;           // bytes handed to the decoder, from the first frame on
     long long newest_start;  // where the newest block begins in those bytes
     bool trailer_cut;        // tags after the audio were found; the data was cut where they begin
+    long long tag_left;      // bytes of an ID3v2 tag between the audio still to be dropped
     int channels;            // 1 or 2, from the first frame
     int rate;                // sampling rate of the first frame
     int frame_samples;       // samples per channel in one frame: 1152 or 576

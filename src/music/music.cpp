@@ -75,8 +75,9 @@ int poll_mp3_file(MP3_FILE_REC *mp3)
 {
     if (!mp3)
         return -1;
-    // The block the layer asks for is read and handed in before it decodes.
-    if (void *block = almp3_get_mp3stream_buffer(mp3->stream)) {
+    // The block the layer asks for is read and handed in before it decodes. A block that
+    // held only a tag between joined files is followed by the next at once.
+    while (void *block = almp3_get_mp3stream_buffer(mp3->stream)) {
         const long len = pack_fread(block, music::kBlock, mp3->file);
         // A short read, a failed one included, ends the data.
         almp3_free_mp3stream_buffer(mp3->stream,

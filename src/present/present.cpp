@@ -8,8 +8,9 @@
 // each level is a separate rendering pass that wakes every rasterizer thread, which
 // costs more than the rest of the frame. So where it is proven to give the same texture,
 // one texture is kept for the run: each frame replaces level 0 and the smaller levels,
-// which are computed here the way the driver computes them (a bilinear sample at each
-// smaller texel's centre, weights rounded to 1/256, rows averaged before columns).
+// which are computed here the way the driver computes them: a bilinear sample at each
+// smaller texel's centre, weights rounded to 1/256, the two pairs of horizontal
+// neighbours blended first and the two results then, each blend rounded to nearest.
 // The proof runs at the first renderGL of a display: two noise pictures of the staging
 // bitmap's size become textures both ways, and every byte of every level read back from
 // the driver must match; otherwise every frame takes AllegroGL's way, as before. (On
@@ -54,6 +55,13 @@ std::vector<std::uint32_t> pixels;
 
 // The parameters AllegroGL gives its textures, read from the proof texture.
 GLint internal_format = GL_RGB8;
+// The kept texture's own format and what its level 0 ORs into every pixel. AllegroGL's
+// textures of 32-bit bitmaps are RGB; the kept one is then RGBA with every alpha at its
+// maximum, because Mesa uploads RGBA bytes into an RGB texture pixel by pixel but copies
+// them into an RGBA one whole. An opaque RGBA texture reads back as the RGB one does, and
+// the decal mode shows its colours unblended just the same.
+GLint own_format = GL_RGBA8;
+std::uint32_t alpha_fill = 0;
 GLint min_filter = GL_NEAREST_MIPMAP_LINEAR, mag_filter = GL_LINEAR;
 GLint wrap_s = GL_REPEAT, wrap_t = GL_REPEAT;
 
@@ -158,9 +166,12 @@ void resample(const std::uint32_t *src, int sw, int sh, std::uint32_t *dst, int 
 void fill_levels(BITMAP *bmp)
 {
     const Level &top = levels[0];
-    for (int y = 0; y < top.h; y++)
-        std::memcpy(&pixels[static_cast<std::size_t>(y) * top.w], bmp->line[top.h - 1 - y],
-                    static_cast<std::size_t>(top.w) * 4);
+    for (int y = 0; y < top.h; y++) {
+        const auto *row = reinterpret_cast<const std::uint32_t *>(bmp->line[top.h - 1 - y]);
+        std::uint32_t *out = &pixels[static_cast<std::size_t>(y) * top.w];
+        for (int x = 0; x < top.w; x++)
+            out[x] = row[x] | alpha_fill;
+    }
     for (std::size_t i = 1; i < levels.size(); i++) {
         const Level &s = levels[i - 1], &d = levels[i];
         if (s.w == 2 * d.w && s.h == 2 * d.h)
@@ -207,7 +218,7 @@ GLuint make_own_texture()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap_s);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap_t);
     for (std::size_t i = 0; i < levels.size(); i++)
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), internal_format, levels[i].w,
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), own_format, levels[i].w,
                      levels[i].h, 0, GL_RGBA, GL_UNSIGNED_BYTE, &pixels[levels[i].offset]);
     return tex;
 }
@@ -219,12 +230,18 @@ bool same_levels(BITMAP *picture)
     GLuint theirs = allegro_gl_make_texture(picture);
     if (!theirs)
         return false;
+    glBindTexture(GL_TEXTURE_2D, theirs);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal_format);
+    const bool opaque = internal_format == GL_RGB8 || internal_format == GL_RGB;
+    own_format = opaque ? GL_RGBA8 : internal_format;
+    const unsigned char alpha_byte[4] = {0, 0, 0, 255};
+    alpha_fill = 0;
+    if (opaque)
+        std::memcpy(&alpha_fill, alpha_byte, 4);
     fill_levels(picture);
     // llvmpipe renders the smaller levels in a pass of its own and glGetTexImage does
     // not wait for it: without this the levels can be read half made.
     glFinish();
-    glBindTexture(GL_TEXTURE_2D, theirs);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal_format);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag_filter);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap_s);
@@ -269,6 +286,9 @@ int prove_own_levels()
     if (same) {
         GLtex = make_own_texture();
         glBindTexture(GL_TEXTURE_2D, 0);
+    } else {
+        levels.clear();
+        std::vector<std::uint32_t>().swap(pixels);
     }
     glPopClientAttrib();
     destroy_bitmap(noise);
@@ -338,11 +358,46 @@ void gfxGL(int w, int h, int fullscreen, int depth)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+namespace {
+// True while AllegroGL's display is open, and with it the GL context renderGL draws in.
+bool gl_display_open()
+{
+    return screen && gfx_driver &&
+           (gfx_driver->id == GFX_OPENGL_WINDOWED || gfx_driver->id == GFX_OPENGL_FULLSCREEN);
+}
+
+// src scaled into the staging bitmap's top-left GLw x GLh.
+void stage(BITMAP *src)
+{
+    // Allegro stretches only between bitmaps of one colour depth (it would read past the
+    // end of a shallower picture's rows): another depth is converted by blit first.
+    if (bitmap_color_depth(src) != bitmap_color_depth(GLbmp2)) {
+        BITMAP *converted = create_bitmap_ex(bitmap_color_depth(GLbmp2), src->w, src->h);
+        if (!converted)
+            return;
+        blit(src, converted, 0, 0, 0, 0, src->w, src->h);
+        stage(converted);
+        destroy_bitmap(converted);
+        return;
+    }
+    // A stretch to the same size steps through the source one pixel per pixel: it is a
+    // copy, and blit makes it several times faster.
+    if (src->w == GLw && src->h == GLh && GLw == GLbmp2->w && GLh == GLbmp2->h)
+        blit(src, GLbmp2, 0, 0, 0, 0, GLw, GLh);
+    else
+        stretch_blit(src, GLbmp2, 0, 0, src->w, src->h, 0, 0, GLw, GLh);
+}
+}
+
 void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, float rz,
               BITMAP *src)
 {
-    // Without an open display there is no context to draw into.
-    if (!screen || !src)
+    // Without AllegroGL's display there is no context to draw into; without a picture
+    // nothing to show.
+    if (!gl_display_open() || !src)
+        return;
+    // The first call sizes the staging bitmap: it needs a real size.
+    if (GLcr_bmp == 0 && (w <= 0 || h <= 0))
         return;
 
     GLw = w;
@@ -353,7 +408,7 @@ void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, fl
             return;
         GLcr_bmp = 1;
     }
-    stretch_blit(src, GLbmp2, 0, 0, src->w, src->h, 0, 0, GLw, GLh);
+    stage(src);
 
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DITHER);
@@ -397,9 +452,11 @@ void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, fl
 
 void doublebuffering()
 {
+    if (!buf || !gl)
+        return;
     blit(buf, gl, 0, 0, 0, 0, 640, 480);
     renderGL(640, 480, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, gl);
-    if (screen)
+    if (gl_display_open())
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     clear(buf);
 }

@@ -13,7 +13,7 @@
 // request too. A lost X server cannot be shut down in order (every Allegro and GL call
 // would need it), and Xlib's default reaction, exit(), would run Allegro's exit path from
 // inside Xlib on whatever thread noticed; the handler here says so and ends the process
-// at once instead.
+// at once instead (SIGPIPE is ignored so that a dropped connection always gets there).
 // State: the signal and close request seen, and the message for a lost X server.
 #include "toolkit.h"
 
@@ -36,7 +36,7 @@ std::size_t x_gone_length = std::strlen(x_gone_message);
 using namespace program;
 
 namespace {
-// The signals that ask the program to end, and their exit statuses.
+// The signals that ask the program to end (vemo_end turns them into exit statuses).
 constexpr int kQuitSignals[] = {SIGINT, SIGTERM};
 // The signals of a crash or a core-dumping quit: after allegro_init they get back the
 // handlers they had before it (the default, or the sanitizer's), so that a crash ends the
@@ -105,6 +105,9 @@ int vemo_start(const char *name)
                   "%s: the connection to the X server was lost; ending\n", name);
     x_gone_length = std::strlen(x_gone_message);
     XSetIOErrorHandler(on_x_gone);
+    // A connection the server has dropped must reach Xlib as a failed write, and so the
+    // handler above, not end the process by SIGPIPE's default action on the way.
+    signal(SIGPIPE, SIG_IGN);
 
     for (std::size_t i = 0; i < kCrashSignals_n; i++)
         sigaction(kCrashSignals[i], nullptr, &crash_handlers[i]);

@@ -104,7 +104,9 @@ void tile(BITMAP *img, int y)
 // clip rectangle: column dx + k shows strip column sx + k * schermox / dw.
 void stretch_row(int sx, int sy, int dx, int y, int dw)
 {
-    if (dw <= 0 || (bmp3->clip && (y < bmp3->ct || y >= bmp3->cb)))
+    // Within the clip rectangle; with clipping off, within the bitmap all the same.
+    const int top = bmp3->clip ? bmp3->ct : 0, bottom = bmp3->clip ? bmp3->cb : bmp3->h;
+    if (dw <= 0 || y < top || y >= bottom)
         return;
     const long long left = bmp3->clip ? bmp3->cl : 0;
     const long long right = bmp3->clip ? bmp3->cr : bmp3->w;
@@ -139,12 +141,6 @@ void stretch_row(int sx, int sy, int dx, int y, int dw)
         r += run * sw - dw;
         x = stop;
     }
-}
-
-// Whether v fits the whole part of 16.16 fixed point.
-bool fits_fixed(long long v)
-{
-    return v >= -32768 && v <= 32767;
 }
 }
 
@@ -221,7 +217,7 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
     // negative ints. A turning point or centre beyond what 16.16 fixed point holds
     // (32767 pixels either way) cannot be placed, and nothing is drawn.
     const long long x = 0LL + px + w / 4, y = 0LL + py + h / 2;
-    if (!fits_fixed(x) || !fits_fixed(y) || !fits_fixed(w / 4))
+    if (!in_fixed_range(x) || !in_fixed_range(y) || !in_fixed_range(w / 4))
         return;
     dest->vtable->pivot_scaled_sprite_flip(dest, bmp3, to_fixed(static_cast<int>(x)),
                                            to_fixed(static_cast<int>(y)), to_fixed(w / 4),

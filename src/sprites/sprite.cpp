@@ -42,12 +42,6 @@ int saturated(long long v)
     return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
 }
 
-// Whole numbers that 16.16 fixed point holds.
-bool in_fixed_range(long long v)
-{
-    return v >= -32768 && v <= 32767;
-}
-
 struct Clip {
     int l, t, r, b;   // inclusive
 };

@@ -1,5 +1,5 @@
 // Whole numbers as Allegro's 16.16 fixed point, for the sprite routines' positions and
-// angles.
+// angles, and the range of positions it can hold.
 #ifndef VEMO2GL_SPRITES_TO_FIXED_H
 #define VEMO2GL_SPRITES_TO_FIXED_H
 
@@ -11,6 +11,12 @@
 inline fixed to_fixed(int v)
 {
     return static_cast<fixed>(static_cast<unsigned>(v) << 16);
+}
+
+// Whole numbers that 16.16 fixed point holds.
+inline bool in_fixed_range(long long v)
+{
+    return v >= -32768 && v <= 32767;
 }
 
 #endif

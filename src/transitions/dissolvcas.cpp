@@ -64,6 +64,9 @@ int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
     disrandx = std::rand() % w - block;
     disrandy = std::rand() % h - block;
 
+    // A run goes on with the area it started with; another area starts a new run.
+    if (dispixflag && (dispixdest3->w != w || dispixdest3->h != h))
+        end_run();
     if (dispixflag == 0) {
         // A run whose picture cannot be made is over at once, drawing nothing.
         dispixdest3 = make_bitmap(w, h);

@@ -16,8 +16,27 @@
 #include <cstdint>
 #include <cstring>
 
+// The row loops are written once and built twice on x86: for any x86-64 and for AVX2,
+// eight pixels a step, where the processor has it. Both give the same pixels.
+#if defined(__x86_64__) || defined(__i386__)
+#define VEMO_AVX2_ROWS 1
+#endif
+
+namespace {
+bool has_avx2()
+{
+#ifdef VEMO_AVX2_ROWS
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+}
+
 namespace fade {
 int dissflag = 0;
+bool wide_rows = has_avx2();
 }
 
 using namespace fade;
@@ -30,8 +49,8 @@ constexpr std::uint32_t kMask = 0xFF00FF;
 
 // Allegro's 32-bit translucency blender: pixel x over pixel y at the blender's alpha a.
 // Red and blue are worked in one word, green in another, with the weight a + 1 (0 stays
-// 0) over 256; a channel's remainder may carry into its neighbour before the masks,
-// exactly as there. Only the low 32 bits of the products reach the masked result, so
+// 0) over 256; a channel's remainder may carry into its neighbour before the masks, as
+// in Allegro's own. Only the low 32 bits of the products reach the masked result, so
 // unsigned 32-bit arithmetic gives the same pixel for every a.
 inline std::uint32_t weight_of(int alpha)
 {
@@ -55,11 +74,16 @@ struct Layer {
     std::uint32_t n;   // blender weight
 };
 
+// Inlined whole into each build of the row loops.
+#define ROW_LOOP inline __attribute__((always_inline))
+
 // Work's row y from x0 up to x1, every pixel inside both layers: black, A over it, B over
 // that. ConstA / ConstB mark layers of one colour.
+
 template <bool ConstA, bool ConstB>
-void compose_both(std::uint32_t *out, const std::uint32_t *a, const std::uint32_t *b,
-                  const Layer &la, const Layer &lb, int x0, int x1)
+ROW_LOOP void compose_both(std::uint32_t *__restrict out, const std::uint32_t *__restrict a,
+                           const std::uint32_t *__restrict b, const Layer &la, const Layer &lb,
+                           int x0, int x1)
 {
     const std::uint32_t na = la.n, nb = lb.n;
     const std::uint32_t ca = la.colour == kMask ? 0 : blend(la.colour, 0, na);
@@ -78,7 +102,8 @@ void compose_both(std::uint32_t *out, const std::uint32_t *a, const std::uint32_
 
 // Work's row y from x0 up to x1 with one layer only (the other does not reach there).
 template <bool Const>
-void compose_one(std::uint32_t *out, const std::uint32_t *p, const Layer &l, int x0, int x1)
+ROW_LOOP void compose_one(std::uint32_t *__restrict out, const std::uint32_t *__restrict p,
+                          const Layer &l, int x0, int x1)
 {
     const std::uint32_t n = l.n;
     if (Const) {
@@ -98,7 +123,8 @@ inline const std::uint32_t *layer_row(const Layer &l, int y)
     return l.img ? row32(l.img, y) : nullptr;
 }
 
-void compose_row(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0, int x1)
+ROW_LOOP void compose_row(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0,
+                          int x1)
 {
     // How far along this row each layer reaches (nothing on rows below it).
     const int ea = y < la.h ? std::clamp(la.w, x0, x1) : x0;
@@ -131,6 +157,22 @@ void compose_row(std::uint32_t *out, const Layer &la, const Layer &lb, int y, in
     std::fill(out + std::max(ea, eb), out + x1, 0u);
 }
 
+void compose_row_plain(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0,
+                       int x1)
+{
+    compose_row(out, la, lb, y, x0, x1);
+}
+
+#ifdef VEMO_AVX2_ROWS
+__attribute__((target("avx2"))) void compose_row_avx2(std::uint32_t *out, const Layer &la,
+                                                      const Layer &lb, int y, int x0, int x1)
+{
+    compose_row(out, la, lb, y, x0, x1);
+}
+#else
+constexpr auto compose_row_avx2 = compose_row_plain;
+#endif
+
 // Whether the one-pass form gives exactly what Allegro's calls give: every bitmap 32-bit
 // in memory with its rows at hand, clipping on where Allegro would clip, and no two of
 // them sharing pixels (the show's copy and the composing would then see each other).
@@ -154,12 +196,13 @@ void one_pass(BITMAP *work, BITMAP *dest, const Layer &la, const Layer &lb, int 
     const int cx0 = work->cl, cx1 = work->cr, cy0 = work->ct, cy1 = work->cb;
     const int y0 = sx0 < sx1 ? std::min(sy0, cy0) : cy0;
     const int y1 = sx0 < sx1 ? std::max(sy1, cy1) : cy1;
+    const auto compose = wide_rows ? compose_row_avx2 : compose_row_plain;
     for (int y = y0; y < y1; y++) {
         std::uint32_t *row = row32(work, y);
         if (y >= sy0 && y < sy1 && sx0 < sx1)
             std::memcpy(row32(dest, y) + sx0, row + sx0, (sx1 - sx0) * sizeof *row);
         if (y >= cy0 && y < cy1 && cx0 < cx1)
-            compose_row(row, la, lb, y, cx0, cx1);
+            compose(row, la, lb, y, cx0, cx1);
     }
 }
 

@@ -5,7 +5,8 @@
 #include "toolkit.h"
 
 namespace fade {
-extern int dissflag;   // 1 once the fade has been called
+extern int dissflag;    // 1 once the fade has been called
+extern bool wide_rows;  // the row loops built for AVX2 are used (where the processor has it)
 }
 
 #endif

@@ -45,6 +45,10 @@ struct Column {
 };
 // Kept between calls so that a call allocates nothing.
 std::vector<Column> showing;
+// The capture's rows lie one pitch apart (so a pixel's row is found by arithmetic);
+// otherwise the frame is composed with blits.
+std::ptrdiff_t capture_pitch = 0;
+bool capture_in_one_piece = false;
 
 void end_run()
 {
@@ -64,24 +68,37 @@ void end_run()
 // Makes the frame and the capture of A, and draws each column's starting speed: one
 // rand() per column, left to right. False, with nothing kept and no rand() drawn, when a
 // bitmap cannot be made.
-bool start_run(BITMAP *imgA, int colA, int w, int h, int step)
+bool start_run(BITMAP *imgA, int colA, BITMAP *imgB, int w, int h, int step)
 {
     // Columns start at x = 0, step, ... up to and including w.
-    const int last = w / step * step;
+    const int cw = w / step * step + step;
     diswormdest3 = make_bitmap(w, h);
-    diswormdest4 = make_bitmap(last + step, h);
+    diswormdest4 = make_bitmap(cw, h);
     if (!diswormdest3 || !diswormdest4) {
         end_run();
         return false;
     }
-    clear(diswormdest3);
+    // The frame starts black. Only where this call's B does not reach can that black
+    // ever show, so a frame that B covers is left for B's copy to write once. (A new
+    // bitmap's first writes are its dearest: every page is faulted in then.)
+    if (imgB && (imgB->w < w || imgB->h < h))
+        clear(diswormdest3);
     // Where A does not reach, the capture is black rather than whatever the new bitmap
-    // held; a plain colour A covers w x h.
-    clear(diswormdest4);
+    // held; a plain colour A covers w x h. Each pixel is written once.
+    const int ax = imgA ? std::min(cw, imgA->w) : w, ay = imgA ? std::min(h, imgA->h) : h;
     if (imgA)
-        blit(imgA, diswormdest4, 0, 0, 0, 0, last + step, h);
+        blit(imgA, diswormdest4, 0, 0, 0, 0, cw, h);
     else
         fill_area(diswormdest4, 0, 0, w, h, colA);
+    fill_area(diswormdest4, ax, 0, cw, h, 0);
+    fill_area(diswormdest4, 0, ay, ax, h, 0);
+    capture_in_one_piece = plain_32bit(diswormdest4);
+    if (capture_in_one_piece) {
+        const std::uint32_t *top = row32(diswormdest4, 0);
+        capture_pitch = h > 1 ? row32(diswormdest4, 1) - top : 0;
+        for (int y = 0; y < h && capture_in_one_piece; y++)
+            capture_in_one_piece = row32(diswormdest4, y) == top + y * capture_pitch;
+    }
 
     // A column starts at h / 240 pixels a call or faster, and never slower than one: below
     // 240 rows a column that drew 0 would stay put and never take the common speed.
@@ -107,28 +124,39 @@ int drop_of(float ciclo, int h)
     return static_cast<int>(ciclo);
 }
 
-void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h)
+void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_of_one)
 {
-    BITMAP *frame = diswormdest3, *capture = diswormdest4;
+    BITMAP *frame = diswormdest3;
     // B's blit: its (0, 0) .. (w, h) cut to B; a plain colour covers the frame.
     const int bw = imgB ? std::min(w, imgB->w) : w, bh = imgB ? std::min(h, imgB->h) : h;
+    const auto col = static_cast<std::uint32_t>(colB);
     // The frame's blit to dest, cut to dest's clipping rectangle.
     const int sx0 = std::max(0, dest->cl), sx1 = std::min(w, dest->cr);
     const int sy0 = std::max(0, dest->ct), sy1 = std::min(h, dest->cb);
-    const auto col = static_cast<std::uint32_t>(colB);
+    const std::uint32_t *cap = row32(diswormdest4, 0);
+    const std::ptrdiff_t pitch = capture_pitch;
+    const auto rows = static_cast<unsigned>(h);
     for (int y = 0; y < h; y++) {
         std::uint32_t *out = row32(frame, y);
         if (!imgB)
             std::fill(out, out + w, col);
-        else if (y < bh && bw > 0)
+        else if (y < bh)
             std::memcpy(out, row32(imgB, y), bw * sizeof *out);
-        for (const Column &c : showing) {
-            const int r = y - c.drop;
-            if (r < 0 || r >= h)
-                continue;
-            const std::uint32_t *in = row32(capture, r);
-            for (int x = c.x0; x < c.x1; x++)
-                out[x] = in[x];
+        // A column shows on this row when the row lies within its strip, and gives it
+        // the capture's row its drop above.
+        if (step_of_one) {
+            for (const Column &c : showing) {
+                const auto r = static_cast<unsigned>(y - c.drop);
+                if (r < rows)
+                    out[c.x0] = cap[r * pitch + c.x0];
+            }
+        } else {
+            for (const Column &c : showing) {
+                const auto r = static_cast<unsigned>(y - c.drop);
+                if (r < rows)
+                    std::memcpy(out + c.x0, cap + r * pitch + c.x0,
+                                (c.x1 - c.x0) * sizeof *out);
+            }
         }
         if (y >= sy0 && y < sy1 && sx0 < sx1)
             std::memcpy(row32(dest, y) + sx0, out + sx0, (sx1 - sx0) * sizeof *out);
@@ -154,7 +182,7 @@ int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB
     // Sizes the dissolve cannot run with: the speeds divide by h / 20, columns must
     // advance, the column that ends the run (x = step) must exist, and the tables hold
     // columns up to x = w only below 10000. There is no run then, so it is over at once;
-    // so it is without a dest to show the frames on.
+    // nor is there one without a dest to show it on.
     if (h < 20 || step < 1 || step > w || w >= kColumns || !dest) {
         if (diswormflag)
             end_run();
@@ -164,7 +192,7 @@ int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB
     // A run goes on with the sizes it started with; other sizes start a new one.
     if (diswormflag && (w != diswormw || h != diswormh || step != diswormstep))
         end_run();
-    if (diswormflag == 0 && !start_run(imgA, colA, w, h, step))
+    if (diswormflag == 0 && !start_run(imgA, colA, imgB, w, h, step))
         return 1;
 
     // Columns start at x = 0, step, ... up to and including w (the last one may lie
@@ -182,9 +210,9 @@ int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB
 
     // Row by row needs every bitmap's rows at hand, dest clipping, and a B that is not
     // part of dest (rows of dest already written would be read back as B).
-    if (bitmap_color_depth(diswormdest3) == 32 && plain_32bit(dest) && dest->clip &&
+    if (capture_in_one_piece && plain_32bit(diswormdest3) && plain_32bit(dest) && dest->clip &&
         (!imgB || (plain_32bit(imgB) && !is_same_bitmap(imgB, dest))))
-        compose_rows(dest, imgB, colB, w, h);
+        compose_rows(dest, imgB, colB, w, h, step == 1);
     else
         compose_blits(dest, imgB, colB, w, h);
 

@@ -287,8 +287,10 @@ int main(int argc, char **argv)
     const Bytes one44 = encode("one44.mp3", 1.0, 44100, 2, 128);
     write("rate_change.mp3", one44 + half22);
     write("channel_change.mp3", one44 + mono44);
+    write("joined_tagged.mp3", one44 + id3v2(100000, 0, false) + one44);  // cover art between
     encode("stereo22.mp3", 2.5, 22050, 2, 64);
     encode("few_frames.mp3", 0.12, 44100, 2, 128);
+    encode("stereo11.mp3", 2.0, 11025, 2, 32);  // MPEG-2.5
 
     // Seeds for the fuzz target, read as open_mp3_file reads a file (odd first byte):
     // tags longer than a block ahead of the audio, one with a footer.
@@ -307,5 +309,7 @@ int main(int argc, char **argv)
     write("text.mp3", prose);
     write("layer2.mp3", frames(0xFD, 0x80, 0x04, 417, 60));  // MPEG-1 Layer II, 128 kbit/s
     write("layer1.mp3", frames(0xFF, 0x40, 0x04, 136, 60));  // MPEG-1 Layer I, 128 kbit/s
+    write("free_format.mp3", frames(0xFB, 0x00, 0x00, 417, 60));  // Layer III, no bit rate
+    write("tagged_layer2.mp3", id3v2(100000, 0, false) + frames(0xFD, 0x80, 0x04, 417, 60));
     return 0;
 }

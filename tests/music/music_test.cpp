@@ -171,7 +171,8 @@ void expect_heard(const std::string &name, const std::vector<short> &cap, const 
 }
 
 // What the layer decodes from the file through open_mp3_file's reading, all of it, with
-// no sound device: the blocks handed in as poll_mp3_file hands them.
+// no sound device: the blocks handed in as poll_mp3_file hands them (on while the layer
+// asks).
 std::vector<short> layer_decode(const std::string &file)
 {
     std::vector<short> all;
@@ -181,7 +182,7 @@ std::vector<short> layer_decode(const std::string &file)
     ALMP3_MP3STREAM *s = rec->stream;
     std::vector<short> out(static_cast<size_t>(s->frame_samples * s->channels));
     for (almp3::Fill r = almp3::FILLED; r == almp3::FILLED;) {
-        if (void *block = almp3_get_mp3stream_buffer(s)) {
+        while (void *block = almp3_get_mp3stream_buffer(s)) {
             const long n = pack_fread(block, 32768, rec->file);
             almp3_free_mp3stream_buffer(s, n == 32768 ? -1 : static_cast<int>(n < 0 ? 0 : n));
         }
@@ -201,7 +202,8 @@ TEST(OpenMp3File, RefusesWhatItCannotPlayAndKeepsNothing)
     start_allegro();
     const int fds = open_descriptors();
     for (const char *name : {"missing.mp3", "empty.mp3", "text.mp3", "layer1.mp3", "layer2.mp3",
-                             "tag_only.mp3", "tag_cut.mp3"}) {
+                             "free_format.mp3", "tagged_layer2.mp3", "tag_only.mp3",
+                             "tag_cut.mp3"}) {
         EXPECT_EQ(open_mp3_file(mp3(name).c_str()), nullptr) << name;
         EXPECT_EQ(open_descriptors(), fds) << name << " left a file open";
     }
@@ -253,13 +255,14 @@ TEST(OpenMp3File, SkipsBytesAheadOfTheFirstFrame)
 
 // Each file is played through the four routines into the capture and compared with
 // libmpg123's own decode of `reference`: the file itself, or the same audio without the
-// tags the file adds. Buffer lengths of one decoded frame make Allegro lend both buffers
-// of a sample half at once, so the end cannot be told by buffers handed out.
+// tags the file adds. The end must be heard whatever the buffer length: one decoded
+// frame, or four, and files whose end falls anywhere in a buffer.
 struct Song {
     const char *name;
     const char *reference;  // null: the file itself
     int len;                // buffer length for play_mp3_file, in decoded frames
     int mixer;              // mixer rate; 0 for the file's own, so nothing is resampled
+    int period = 0;         // frames the capture mixes at a time; 0 for a quarter buffer
 };
 void PrintTo(const Song &song, std::ostream *os) { *os << song.name << " len " << song.len; }
 class PlayToTheEnd : public testing::TestWithParam<Song> {};
@@ -277,8 +280,16 @@ TEST_P(PlayToTheEnd, SoundsLikeTheDecoderThenSilence)
     EXPECT_TRUE(own.size() >= n && std::equal(ref.samples.begin(), ref.samples.begin() + static_cast<long>(n), own.begin()))
         << "decoded other samples than libmpg123";
 
+    // The capture mixes an eighth of a buffer at a time (a power of two) unless the row
+    // says otherwise, so that polls keep up however busy the machine is.
     const int mixer = song.mixer ? song.mixer : static_cast<int>(ref.rate);
-    start_sound_capture(mixer);
+    const int samples = song.len * (ref.rate > 32000 ? 1152 : 576);  // per channel
+    int period = 64;
+    while (period * 2 <= samples * mixer / ref.rate / 8)
+        period *= 2;
+    if (song.period)
+        period = song.period;
+    start_sound_capture(mixer, period);
     MP3_FILE_REC *rec = open_mp3_file(mp3(song.name).c_str());
     ASSERT_NE(rec, nullptr);
     const int frame = rec->stream->frame_samples * rec->stream->channels * 2;
@@ -307,15 +318,23 @@ INSTANTIATE_TEST_SUITE_P(
         // A VBR header frame first; joined files that change rate or channels.
         Song{"vbr.mp3", nullptr, 1, 0}, Song{"rate_change.mp3", nullptr, 4, 0},
         Song{"channel_change.mp3", nullptr, 1, 0},
+        // Joined files, the second with a cover-art tag of its own.
+        Song{"joined_tagged.mp3", nullptr, 4, 0},
         // Ends at short buffer lengths, and a file of a few frames.
         Song{"stereo22.mp3", nullptr, 1, 0}, Song{"stereo22.mp3", nullptr, 4, 0},
         Song{"stereo22.mp3", nullptr, 1, 44100}, Song{"few_frames.mp3", nullptr, 1, 0},
-        Song{"few_frames.mp3", nullptr, 4, 0}),
+        Song{"few_frames.mp3", nullptr, 4, 0},
+        // Allegro's usual 1 024-frame period lends the one-frame buffers two to a half of
+        // the sample, both at once; mixed at four times the file's rate, a half still
+        // spans four periods.
+        Song{"stereo11.mp3", nullptr, 1, 44100, 1024}),
     [](const testing::TestParamInfo<Song> &param) {
         const std::string n = param.param.name;
         std::string id = n.substr(0, n.find('.')) + "_" + std::to_string(param.param.len) + "f";
         if (param.param.mixer)
             id += "_mixed" + std::to_string(param.param.mixer);
+        if (param.param.period)
+            id += "_period" + std::to_string(param.param.period);
         return id;
     });
 

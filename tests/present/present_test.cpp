@@ -5,6 +5,8 @@
 #include "allegro_session.h"
 #include "present_state.h"
 
+#include <utility>
+
 namespace {
 constexpr std::uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kGreen = 0x00FF00;
 
@@ -89,5 +91,87 @@ TEST(Presentation, StagingBitmapKeepsTheFirstSize)
     EXPECT_EQ(f.at(150, 100), kRed);
     EXPECT_EQ(f.at(480, 360), kWhite);
     EXPECT_EQ(f.at(480, 100), kWhite);
+}
+}
+
+namespace {
+// A caller's mistakes: each does nothing harmful and leaves what it documents.
+TEST(PresentationGuards, NullBitmapsDrawNothing)
+{
+    open_with_marked_buf();
+    doublebuffering();
+    const Frame shown = read_front();
+
+    struct Row {
+        const char *name;
+        void (*call)();
+    };
+    const Row rows[] = {
+        {"renderGL of a null picture", [] { renderGL(640, 480, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, nullptr); }},
+        {"doublebuffering without buf", [] {
+             BITMAP *kept = buf;
+             buf = nullptr;
+             doublebuffering();
+             buf = kept;
+         }},
+        {"doublebuffering without gl", [] {
+             BITMAP *kept = gl;
+             gl = nullptr;
+             doublebuffering();
+             gl = kept;
+         }},
+    };
+    rectfill(buf, 0, 0, 639, 479, colour(kGreen));
+    for (const Row &row : rows) {
+        row.call();
+        EXPECT_TRUE(read_front().px == shown.px) << row.name << ": the window changed";
+        EXPECT_EQ(rgb_at(buf, 320, 240), kGreen) << row.name << ": buf was touched";
+        EXPECT_EQ(rgb_at(gl, 20, 20), kRed) << row.name << ": gl was touched";
+    }
+}
+
+TEST(PresentationGuards, FirstCallWithoutASizeMakesNoStagingBitmap)
+{
+    open_with_marked_buf();
+    for (auto size : {std::pair{0, 480}, std::pair{640, 0}, std::pair{-5, -5}}) {
+        renderGL(size.first, size.second, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, buf);
+        EXPECT_EQ(present::GLcr_bmp, 0) << size.first << " x " << size.second;
+    }
+    renderGL(640, 480, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, buf);
+    EXPECT_EQ(present::GLcr_bmp, 1);
+    EXPECT_EQ(read_front().at(20, 20), kRed);
+}
+
+TEST(PresentationGuards, PicturesOfOtherDepthsAreShownConverted)
+{
+    open_display();
+    for (int depth : {15, 16, 24}) {
+        BITMAP *picture = create_bitmap_ex(depth, 64, 48);
+        ASSERT_NE(picture, nullptr);
+        clear_to_color(picture, makecol_depth(depth, 255, 0, 0));
+        rectfill(picture, 32, 24, 63, 47, makecol_depth(depth, 0, 0, 255));
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderGL(640, 480, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, picture);
+        destroy_bitmap(picture);
+        const Frame f = read_front();
+        EXPECT_EQ(f.at(100, 100), kRed) << depth << "-bit picture";
+        EXPECT_EQ(f.at(500, 400), 0x0000FFu) << depth << "-bit picture";
+    }
+}
+
+TEST(PresentationGuards, WithoutADisplayNothingIsDrawn)
+{
+    start_allegro();
+    buf = filled(640, 480, kWhite);
+    gl = filled(640, 480, 0);
+    renderGL(640, 480, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, buf);
+    EXPECT_EQ(present::GLcr_bmp, 0);
+    // The copy and the clear need no display.
+    doublebuffering();
+    EXPECT_EQ(rgb_at(gl, 320, 240), kWhite);
+    EXPECT_EQ(rgb_at(buf, 320, 240), 0u);
+    destroy_bitmap(buf);
+    destroy_bitmap(gl);
+    buf = gl = nullptr;
 }
 }

@@ -90,24 +90,35 @@ TEST_P(ProgramExit, EndsByItselfWithTheWaysStatus)
     ASSERT_FALSE(own.display.empty());
     setenv("DISPLAY", own.display.c_str(), 1);
 
+    // A few milliseconds apart: a busy X server refuses some of ten connections at once.
+    // While starting, copy i is told 50 * i ms after its start: from before Allegro is up,
+    // through the display's opening, to the pictures' loading.
     std::vector<Program> copies;
-    for (int i = 0; i < kCopies; i++)
+    for (int i = 0; i < kCopies; i++) {
         copies.push_back(start_program(subject.binary, std::getenv("VEMO_DATA_DIR"),
                                        {"HOME=" + home_for(subject),
                                         "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"}));
+        if (ending.way == Way::TerminateStarting) {
+            pause_ms(50 * i);
+            kill(copies.back().pid, SIGTERM);
+        } else {
+            pause_ms(20);
+        }
+    }
 
     std::mt19937 rng(20261218);
     std::uniform_int_distribution<int> jitter(0, 30);
-    if (ending.way == Way::TerminateStarting) {
-        // Copy i is told 60 * (i + 1) ms after the start: from before Allegro is up,
-        // through the display's opening, to the pictures' loading.
-        for (Program &p : copies) {
-            pause_ms(60);
-            kill(p.pid, SIGTERM);
+    if (ending.way != Way::TerminateStarting) {
+        const std::vector<unsigned long> windows = find_windows(subject.window, 640, kCopies, 60);
+        if (windows.size() != static_cast<size_t>(kCopies)) {
+            for (int i = 0; i < kCopies; i++) {
+                const int status = wait_exit(copies[i], 0.1);
+                ADD_FAILURE() << "copy " << i << (status < 0 ? " still starting" : " ended with ")
+                              << (status < 0 ? "" : std::to_string(status)) << ", said:\n"
+                              << copies[i].stderr_text();
+            }
+            FAIL() << windows.size() << " of " << kCopies << " windows showed";
         }
-    } else {
-        const std::vector<unsigned long> windows = find_windows(subject.window, kCopies, 60);
-        ASSERT_EQ(windows.size(), static_cast<size_t>(kCopies)) << copies[0].stderr_text();
         pause_ms(100 + jitter(rng));
         switch (ending.way) {
         case Way::CloseButton:

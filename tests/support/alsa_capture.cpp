@@ -33,7 +33,7 @@ void pin_alsa_module()
 
 std::string capture_dir() { return dir; }
 
-void start_sound_capture(int rate)
+void start_sound_capture(int rate, int period)
 {
     start_allegro();
     char tmpl[] = "/tmp/vemo-sound-XXXXXX";
@@ -52,6 +52,7 @@ void start_sound_capture(int rate)
     set_config_int("sound", "sound_bits", 16);
     set_config_int("sound", "sound_stereo", 1);
     set_config_string("sound", "alsa_device", "default");
+    set_config_int("sound", "alsa_fragsize", period);
     set_volume_per_voice(0);
     reserve_voices(1, 0);
     ASSERT_EQ(install_sound(DIGI_ALSA, MIDI_NONE, nullptr), 0) << allegro_error;

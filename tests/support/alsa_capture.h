@@ -9,8 +9,12 @@
 #include <vector>
 
 // start_allegro(), then install_sound(DIGI_ALSA, MIDI_NONE) into a fresh capture file at
-// `rate` Hz; fails the test if the driver cannot start.
-void start_sound_capture(int rate = 44100);
+// `rate` Hz, mixed `period` frames at a time; fails the test if the driver cannot start.
+// With nothing to keep time, the capture runs as fast as Allegro's sound thread mixes,
+// a period at a go (about 1.8 times real time at 1 024 frames), and after a pause of
+// that thread it catches up several periods at once: an audio stream keeps up when each
+// half of its sample spans several periods.
+void start_sound_capture(int rate = 44100, int period = 1024);
 // remove_sound(), then the captured output as interleaved signed 16-bit stereo samples.
 std::vector<short> finish_sound_capture();
 // The capture folder (the test-local HOME).

@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +35,17 @@ std::string run_capture(const std::string &cmd)
 }
 }
 
+namespace {
+// Xlib's default error handler ends the process, and with it the test and its clean-up;
+// where a window may already be gone, errors are noted instead.
+bool x_error = false;
+int ignore_error(Display *, XErrorEvent *)
+{
+    x_error = true;
+    return 0;
+}
+}
+
 std::string Program::stderr_text() const
 {
     std::ifstream in(stderr_path);
@@ -56,6 +69,7 @@ Program start_program(const std::string &binary, const std::string &dir,
     p.stderr_path = temp_dir() + "/stderr.txt";
     p.pid = fork();
     if (p.pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);   // as the server above
         for (const std::string &change : env_changes) {
             const auto eq = change.find('=');
             if (eq == std::string::npos)
@@ -104,18 +118,38 @@ unsigned long find_window(const std::string &name, double seconds)
     return 0;
 }
 
-std::vector<unsigned long> find_windows(const std::string &name, size_t count, double seconds)
+std::vector<unsigned long> find_windows(const std::string &name, int width, size_t count,
+                                        double seconds)
 {
-    std::vector<unsigned long> found;
-    const int tries = static_cast<int>(seconds * 10);
-    for (int i = 0; i < tries && found.size() < count; i++) {
+    // The same `count` windows twice running, 100 ms apart: a program's other window
+    // can show for a moment while its display opens.
+    std::vector<unsigned long> found, before;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    for (int i = 0; !(found.size() == count && found == before) &&
+                    std::chrono::steady_clock::now() < deadline;
+         i++) {
         if (i > 0)
             pause_ms(100);
+        before = found;
         std::istringstream out(
             run_capture("xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null"));
         found.clear();
-        for (unsigned long id; out >> id;)
-            found.push_back(id);
+        Display *dpy = XOpenDisplay(nullptr);
+        if (!dpy)
+            break;
+        // A window may go between the search and the question: ask without Xlib's
+        // default error handler, which would end the test.
+        XErrorHandler handler = XSetErrorHandler(ignore_error);
+        for (unsigned long id; out >> id;) {
+            XWindowAttributes attr;
+            if (XGetWindowAttributes(dpy, id, &attr) && attr.width == width &&
+                attr.map_state == IsViewable)
+                found.push_back(id);
+        }
+        XSync(dpy, False);
+        XSetErrorHandler(handler);
+        XCloseDisplay(dpy);
     }
     return found;
 }
@@ -125,6 +159,9 @@ bool press_close_button(unsigned long window)
     Display *dpy = XOpenDisplay(nullptr);
     if (!dpy)
         return false;
+    // A window that is already gone is an answer for the test, not the end of it.
+    XErrorHandler handler = XSetErrorHandler(ignore_error);
+    x_error = false;
     XEvent e = {};
     e.xclient.type = ClientMessage;
     e.xclient.window = window;
@@ -134,8 +171,9 @@ bool press_close_button(unsigned long window)
     e.xclient.data.l[1] = CurrentTime;
     const bool sent = XSendEvent(dpy, window, False, NoEventMask, &e) != 0;
     XSync(dpy, False);
+    XSetErrorHandler(handler);
     XCloseDisplay(dpy);
-    return sent;
+    return sent && !x_error;
 }
 
 bool xdotool(const std::string &args)
@@ -149,6 +187,8 @@ Shot screenshot(unsigned long window)
     Display *dpy = XOpenDisplay(nullptr);
     if (!dpy)
         return s;
+    // The window may go while it is read (the program quits or crashes).
+    XErrorHandler handler = XSetErrorHandler(ignore_error);
     XWindowAttributes attr;
     if (XGetWindowAttributes(dpy, window, &attr)) {
         if (XImage *img = XGetImage(dpy, window, 0, 0, attr.width, attr.height, AllPlanes,
@@ -163,6 +203,8 @@ Shot screenshot(unsigned long window)
             XDestroyImage(img);
         }
     }
+    XSync(dpy, False);
+    XSetErrorHandler(handler);
     XCloseDisplay(dpy);
     return s;
 }
@@ -205,6 +247,9 @@ XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &
         return server;
     server.pid = fork();
     if (server.pid == 0) {
+        // Should the test die without its clean-up, the server ends with it (a server left
+        // running would hold ctest's output open and stall the whole run).
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
         // -noreset: the probe below connects and leaves; without it the server resets
         // when its last client goes, and refuses a program that connects meanwhile.
@@ -216,7 +261,7 @@ XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &
         for (std::string &a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (!std::freopen(log.c_str(), "w", stderr))
+        if (!std::freopen(log.c_str(), "w", stderr) || !std::freopen("/dev/null", "w", stdout))
             _exit(127);
         execvp("Xvfb", argv.data());
         _exit(127);
@@ -230,8 +275,17 @@ XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &
     const std::string display = ":" + std::to_string(std::atoi(number));
     for (int i = 0; i < 150; i++) {
         if (Display *dpy = XOpenDisplay(display.c_str())) {
+            // On a machine shared with other users' servers, a display number can be
+            // answered by a server that is not this one (its socket was there first, its
+            // lock file gone); the programs under test would then run on that one.
+            struct ucred peer = {};
+            socklen_t size = sizeof peer;
+            const bool ours = getsockopt(ConnectionNumber(dpy), SOL_SOCKET, SO_PEERCRED, &peer,
+                                         &size) == 0 &&
+                              peer.pid == server.pid;
             XCloseDisplay(dpy);
-            server.display = display;
+            if (ours)
+                server.display = display;
             break;
         }
         pause_ms(20);
@@ -242,6 +296,9 @@ XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &
 
 XServer start_xvfb(const std::vector<std::string> &extra_args)
 {
+    // A test talks to its own server, which it may end under its programs: a write to a
+    // dropped connection must come back as Xlib's error, not end the test by SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
     // Now and then a server picks its display and then never answers on it; another try
     // with a fresh server does. What the last one said is kept for the test's message.
     const std::string log = temp_dir() + "/xvfb.log";

@@ -37,9 +37,11 @@ int wait_exit(Program &p, double seconds);
 
 // The id of the first window with this exact name, waiting up to `seconds`; 0 if none.
 unsigned long find_window(const std::string &name, double seconds);
-// The ids of all windows with this exact name, waiting up to `seconds` until there are
-// `count` of them; fewer if they did not all show.
-std::vector<unsigned long> find_windows(const std::string &name, size_t count, double seconds);
+// The ids of all shown windows with this exact name that are `width` pixels wide,
+// waiting up to `seconds` until there are `count` of them; fewer if they did not all
+// show. (Allegro's own window of a program can show for a moment beside its display's.)
+std::vector<unsigned long> find_windows(const std::string &name, int width, size_t count,
+                                        double seconds);
 // Asks a window to close as a window manager's close button does: a WM_DELETE_WINDOW
 // client message. True when it was sent.
 bool press_close_button(unsigned long window);

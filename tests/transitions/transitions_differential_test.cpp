@@ -34,7 +34,7 @@ BITMAP *noise(std::mt19937 &rng, int w, int h, double holes)
 
 BITMAP *copy_of(BITMAP *bmp)
 {
-    BITMAP *copy = create_bitmap(bmp->w, bmp->h);
+    BITMAP *copy = create_bitmap_ex(bitmap_color_depth(bmp), bmp->w, bmp->h);
     blit(bmp, copy, 0, 0, 0, 0, bmp->w, bmp->h);
     return copy;
 }
@@ -42,16 +42,15 @@ BITMAP *copy_of(BITMAP *bmp)
 // "" when both bitmaps hold the same pixels, else the first that differs.
 std::string difference(BITMAP *mine, BITMAP *theirs)
 {
+    const auto bytes = static_cast<std::size_t>(mine->w) * ((bitmap_color_depth(mine) + 7) / 8);
     for (int y = 0; y < mine->h; y++) {
-        const auto *m = reinterpret_cast<const std::uint32_t *>(mine->line[y]);
-        const auto *t = reinterpret_cast<const std::uint32_t *>(theirs->line[y]);
-        if (std::memcmp(m, t, mine->w * 4u) == 0)
+        if (std::memcmp(mine->line[y], theirs->line[y], bytes) == 0)
             continue;
         for (int x = 0; x < mine->w; x++)
-            if (m[x] != t[x]) {
+            if (getpixel(mine, x, y) != getpixel(theirs, x, y)) {
                 std::ostringstream out;
-                out << "(" << x << ", " << y << "): 0x" << std::hex << m[x] << ", reference 0x"
-                    << t[x];
+                out << "(" << x << ", " << y << "): 0x" << std::hex << getpixel(mine, x, y)
+                    << ", reference 0x" << getpixel(theirs, x, y);
                 return out.str();
             }
     }
@@ -155,12 +154,17 @@ TEST(TransitionsDifferential, FadeMatchesTheTranslucentSpriteDraws)
         {"the display's size", 640, 480, 0, 0, false, 40},
         {"larger than the display", 700, 500, 0, 0, false, 12},
     };
-    for (const FadeCase &c : cases) {
-        for (unsigned seed = 1; seed <= 6; seed++) {
-            SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
-            compare_fade(c, seed);
-            if (HasFatalFailure())
-                return;
+    // The row loops for AVX2 where the processor has them, and the plain ones.
+    for (bool wide : {fade::wide_rows, false}) {
+        fade::wide_rows = wide;
+        for (const FadeCase &c : cases) {
+            for (unsigned seed = 1; seed <= 6; seed++) {
+                SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed
+                                                << (wide ? ", AVX2" : ""));
+                compare_fade(c, seed);
+                if (HasFatalFailure())
+                    return;
+            }
         }
     }
 }
@@ -217,12 +221,20 @@ struct WormCase {
     int w, h, speed, step;
     int calls;          // at most this many calls (runs may end and start again)
     bool new_b;         // a new picture B now and then during the run
+    unsigned seeds = 4;
+    int depth = 32;     // of dest: other depths are drawn with Allegro's blits
 };
 
 void compare_worm(const WormCase &c, unsigned seed)
 {
     std::mt19937 rng(seed);
     BITMAP *dest = noise(rng, c.w + pick(rng, -c.w / 2, 6), c.h + pick(rng, -c.h / 2, 6), 0.0);
+    if (c.depth != 32) {
+        BITMAP *other = create_bitmap_ex(c.depth, dest->w, dest->h);
+        blit(dest, other, 0, 0, 0, 0, dest->w, dest->h);
+        destroy_bitmap(dest);
+        dest = other;
+    }
     if (pick(rng, 0, 2) == 0)
         set_clip_rect(dest, pick(rng, 0, dest->w / 3), pick(rng, 0, dest->h / 3),
                       pick(rng, dest->w / 2, dest->w), pick(rng, dest->h / 2, dest->h));
@@ -269,9 +281,9 @@ TEST(TransitionsDifferential, ColumnDissolveMatchesTheStripBlits)
 {
     start_allegro();
     const WormCase cases[] = {
-        {"one-pixel columns over the display", 640, 480, 8, 1, 300, false},
-        {"eight-pixel columns over the display", 640, 480, 20, 8, 300, true},
-        {"wider than the display", 700, 500, 40, 3, 100, false},
+        {"one-pixel columns over the display", 640, 480, 8, 1, 300, false, 2},
+        {"eight-pixel columns over the display", 640, 480, 20, 8, 300, true, 2},
+        {"wider than the display", 700, 500, 40, 3, 100, false, 2},
         {"the lowest height", 7, 20, 1, 1, 400, true},
         {"below 240 rows", 33, 239, 5, 2, 400, true},
         {"240 rows", 41, 240, 9, 4, 400, false},
@@ -283,13 +295,68 @@ TEST(TransitionsDifferential, ColumnDissolveMatchesTheStripBlits)
         {"rising columns", 19, 90, -7, 2, 80, true},
         {"a fall past the area in one call", 50, 64, 100000, 7, 60, true},
         {"slow fall", 12, 481, 1, 1, 1200, false},
+        {"a 16-bit dest", 45, 60, 5, 2, 100, true, 2, 16},
     };
     for (const WormCase &c : cases) {
-        for (unsigned seed = 1; seed <= 4; seed++) {
+        for (unsigned seed = 1; seed <= c.seeds; seed++) {
             SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
             compare_worm(c, seed);
             if (HasFatalFailure())
                 return;
         }
     }
+}
+
+TEST(TransitionsDifferential, ColumnDissolveWithNewSizesStartsAFreshRun)
+{
+    start_allegro();
+    const struct Row {
+        const char *name;
+        int w0, h0, step0;   // the run under way
+        int w, h, step;      // the call that changes them
+    } rows[] = {
+        {"narrower columns", 64, 120, 8, 64, 120, 3},
+        {"wider columns", 64, 120, 2, 64, 120, 9},
+        {"a wider area", 40, 120, 4, 64, 120, 4},
+        {"a narrower area", 64, 120, 4, 40, 120, 4},
+        {"a lower area", 64, 480, 4, 64, 100, 4},
+    };
+    std::mt19937 rng(12);
+    Bitmap a(noise(rng, 64, 480, 0.1)), b(noise(rng, 64, 480, 0.1));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Bitmap dest(noise(rng, 64, 480, 0.0));
+        for (int call = 0; call < 5; call++)
+            ASSERT_EQ(dissolvworm(nullptr, dest.get(), a.get(), 0, b.get(), 0, row.w0, row.h0,
+                                  6, row.step0), 0);
+        Bitmap dest_ref(copy_of(dest.get()));
+        // From here on, the same as a run started afresh with the new sizes.
+        for (int call = 0, ended = 0; !ended; call++) {
+            SCOPED_TRACE(call);
+            ASSERT_LT(call, 200);
+            std::srand(static_cast<unsigned>(call));
+            ended = dissolvworm(nullptr, dest.get(), a.get(), 0, b.get(), 0, row.w, row.h, 6,
+                                row.step);
+            std::srand(static_cast<unsigned>(call));
+            ASSERT_EQ(reference_column_dissolve::dissolvworm(nullptr, dest_ref.get(), a.get(), 0,
+                                                             b.get(), 0, row.w, row.h, 6,
+                                                             row.step),
+                      ended);
+            ASSERT_EQ(worm_state_difference(), "");
+            ASSERT_EQ(difference(dest.get(), dest_ref.get()), "");
+        }
+    }
+}
+
+TEST(TransitionsDifferential, OnTheDemoDisplay)
+{
+    // With the OpenGL display open, Allegro's colours are laid out for it and its blender
+    // set through its driver: the pixels must still match.
+    open_display();
+    for (const FadeCase &c : {FadeCase{"the display's size", 640, 480, 0, 0, false, 20},
+                              FadeCase{"odd", 37, 23, 0, 0, true, 300}}) {
+        SCOPED_TRACE(c.name);
+        compare_fade(c, 3);
+    }
+    compare_worm({"one-pixel columns", 640, 480, 30, 1, 60, true}, 3);
 }
