@@ -22,6 +22,15 @@ case "${1:-run}" in
   *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
 esac
 
+if ! command -v dpkg-query >/dev/null; then
+  cat >&2 <<MSG
+setup: dpkg-query is not here, so this is not a Debian system and nothing was installed.
+  The project needs: ${wanted[*]}
+  or their equivalents; then build by hand with cmake, as the README shows.
+MSG
+  exit 1
+fi
+
 wait_limit=${VEMO_SETUP_WAIT:-300}
 poll=${VEMO_SETUP_POLL:-2}
 

@@ -125,6 +125,11 @@ void sprites(BITMAP *background, BITMAP *player)
 void scroller()
 {
     const Bitmap floor(checkered_floor()), sky(floor_sky(kW, kH)), dest(create_bitmap(kW, kH));
+    if (!floor || !sky || !dest) {
+        std::fprintf(stderr, "gallery: out of memory for the scroller's pictures\n");
+        failures++;
+        return;
+    }
     draw_floor(dest.get(), sky.get(), floor.get(), 1, 0);
     save(dest.get(), "livscroll-1.png");
     for (int call = 2; call <= 60; call++)
@@ -154,6 +159,10 @@ int main(int argc, char **argv)
 
     const Bitmap sunny(landscape(kW, kH));
     const Bitmap stripes(striped_wallpaper(player.get(), kW, kH));
+    if (!level || !paper || !sunny || !stripes) {
+        std::fprintf(stderr, "gallery: out of memory for the pictures\n");
+        return 1;
+    }
 
     fade(sunny.get(), stripes.get());
     dissolve([&](BITMAP *work, BITMAP *dest) {

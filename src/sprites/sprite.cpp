@@ -11,6 +11,7 @@
 // source's size, and a smaller source would land some pixels one place off.
 #include "sprite_state.h"
 #include "to_fixed.h"
+#include "work_bitmap.h"
 
 #include <algorithm>
 #include <climits>
@@ -28,13 +29,10 @@ namespace {
 // would be 0 x 0 and nothing would ever show, so the destination's size stands in.
 void canvas_extent(const BITMAP *dest, int *cw, int *ch)
 {
-    if (SCREEN_W > 0 && SCREEN_H > 0) {
-        *cw = 3 * SCREEN_W;
-        *ch = 3 * SCREEN_H;
-    } else {
-        *cw = 3 * dest->w;
-        *ch = 3 * dest->h;
-    }
+    const int w = SCREEN_W > 0 && SCREEN_H > 0 ? SCREEN_W : dest->w;
+    const int h = SCREEN_W > 0 && SCREEN_H > 0 ? SCREEN_H : dest->h;
+    *cw = w <= INT_MAX / 3 ? 3 * w : INT_MAX;
+    *ch = h <= INT_MAX / 3 ? 3 * h : INT_MAX;
 }
 
 int saturated(long long v)
@@ -78,6 +76,8 @@ void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, in
     if (data == 1) {
         int cw, ch;
         canvas_extent(dest, &cw, &ch);
+        if (!work_bitmap_fits(cw, ch))
+            return;   // no canvas this large can be made; nothing is drawn
         oggetto1 = create_bitmap(cw, ch);
         if (!oggetto1)
             return;   // try again at the next call

@@ -6,6 +6,7 @@
 // the sprites' rows in directly, and then reading only where both sprites lie; in any
 // other depth with draw_sprite clipped to that rectangle.
 #include "collision_state.h"
+#include "work_bitmap.h"
 
 #include <algorithm>
 #include <climits>
@@ -98,12 +99,14 @@ void lay(BITMAP *canvas, BITMAP *spr, int sx, int sy, int l, int t, int r, int b
 // column by column like the whole scan, so the first contact found is the same, since
 // no point off the canvases can be a contact. When there is none, the scan's variables
 // are left as the whole scan over 0..cw, 0..ch would have left them.
-int scan(int cw, int ch, int x1, int y1, int l, int t, int r, int b)
+// `Read` gives a canvas pixel at a point known to lie on it.
+template <typename Read>
+int scan(int cw, int ch, int x1, int y1, int l, int t, int r, int b, Read read)
 {
     for (int px = l; px <= r; px++) {
         for (int py = t; py <= b; py++) {
-            const int c4 = pixel(bit4, px, py);
-            const int c2 = pixel(bit2, px, py);
+            const int c4 = read(bit4, px, py);
+            const int c2 = read(bit2, px, py);
             if (c4 != kMagenta && c2 != kMagenta && c4 != kOutside) {
                 collx = px - x1;
                 colly = py - y1;
@@ -139,14 +142,13 @@ int scan_laid(BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2, int x2
     const int ct = static_cast<int>(std::max<long long>({t, y1, y2}));
     const int cb = static_cast<int>(
         std::min<long long>({b, y1 + (spr1->h - 1LL), y2 + (spr2->h - 1LL)}));
-    return scan(cw, ch, x1, y1, cl, ct, cr, cb);
+    // Laid canvases are 32-bit memory bitmaps: their rows are read directly.
+    auto row_pixel = [](BITMAP *bmp, int px, int py) {
+        return static_cast<int>(reinterpret_cast<const uint32_t *>(bmp->line[py])[px]);
+    };
+    return scan(cw, ch, x1, y1, cl, ct, cr, cb, row_pixel);
 }
 
-// Whether a sw x sh canvas is one Allegro can make: its sizes and offsets are ints.
-bool makeable(int sw, int sh)
-{
-    return sw > 0 && sh > 0 && sw <= INT_MAX / 4 / sh;
-}
 }
 
 int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2,
@@ -155,7 +157,7 @@ int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BIT
     if (!spr1 || !spr2)
         return 0;
     if (arr == 0) {
-        if (!makeable(sw, sh))
+        if (!work_bitmap_fits(sw, sh))
             return 0;   // no canvas: nothing can touch
         bit2 = make_canvas(sw, sh);
         bit4 = make_canvas(sw, sh);
@@ -186,5 +188,6 @@ int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BIT
         draw_alone(bit4, spr2, x2, y2, l, t, r, b);
         draw_alone(bit2, spr1, x1, y1, l, t, r, b);
     }
-    return scan(cw, ch, x1, y1, l, t, r, b);
+    return scan(cw, ch, x1, y1, l, t, r, b,
+                [](BITMAP *bmp, int px, int py) { return pixel(bmp, px, py); });
 }

@@ -50,6 +50,60 @@ int sprite_leaves_nothing(int w, int h, int x, int y, int angle, int zx, int zy)
     return untouched(ground.get(), kGround);
 }
 
+// `calls` calls of livscroll with a 64 x 48 picture onto a 128 x 96 ground; 1 when
+// nothing was drawn.
+int scroll_leaves_nothing(int w, int h, int sx, int sy, int px, int py, int angle, int calls = 1)
+{
+    Bitmap ground = plain(128, 96, kGround), img = plain(64, 48, kInk);
+    for (int i = 0; i < calls; i++)
+        livscroll(img.get(), ground.get(), w, h, sx, sy, px, py, angle);
+    return untouched(ground.get(), kGround);
+}
+
+// One call of dissolvcas between two plain colours, with or without its bitmaps.
+int cas_run(bool with_work, bool with_dest, int w, int h, int block)
+{
+    Bitmap work = plain(40, 30, kGround), dest = plain(40, 30, kGround);
+    return dissolvcas(with_work ? work.get() : nullptr, with_dest ? dest.get() : nullptr,
+                      nullptr, colour(kGround), nullptr, colour(kInk), w, h, block);
+}
+
+// 1 when a dissolvcas run ends within `calls` calls.
+int cas_ends_within(int w, int h, int block, int calls)
+{
+    Bitmap work = plain(40, 30, kGround), dest = plain(40, 30, kGround);
+    for (int i = 0; i < calls; i++)
+        if (dissolvcas(work.get(), dest.get(), nullptr, colour(kGround), nullptr, colour(kInk),
+                       w, h, block) == 1)
+            return 1;
+    return 0;
+}
+
+// One call of dissolvworm between two plain colours.
+int worm(bool with_dest, int w, int h, int speed, int step)
+{
+    Bitmap dest = plain(40, 30, kGround);
+    return dissolvworm(nullptr, with_dest ? dest.get() : nullptr, nullptr, colour(kGround),
+                       nullptr, colour(kInk), w, h, speed, step);
+}
+
+// A dissolvworm run begun with one size and step and carried on with others: 1 when it
+// then ends within a bounded number of calls.
+int worm_changed(int w, int h, int step, int w2, int h2, int step2)
+{
+    Bitmap dest = plain(64, 64, kGround);
+    auto call = [&](int cw, int ch, int cs) {
+        return dissolvworm(nullptr, dest.get(), nullptr, colour(kGround), nullptr,
+                           colour(kInk), cw, ch, 3, cs);
+    };
+    for (int i = 0; i < 3; i++)
+        call(w, h, step);
+    for (int i = 0; i < 10000; i++)
+        if (call(w2, h2, step2) == 1)
+            return 1;
+    return 0;
+}
+
 struct Call {
     const char *name;
     std::function<int()> run;   // makes the call; what it gives is compared with `want`
@@ -119,6 +173,80 @@ const Call kCalls[] = {
          doppiobuffering(60, b.get(), d.get(), 1, 0, 0);
          return untouched(b.get(), 0x000000);
      }, 1},
+
+    // livscroll: sizes it does not take, null bitmaps and far turning points draw nothing;
+    // steps and angles at the ends of the range go on as small ones do.
+    {"livscroll_null_picture",
+     [] { Bitmap d = plain(128, 96, kGround); livscroll(nullptr, d.get(), 64, 48, 1, 1, 0, 0, 0); return untouched(d.get(), kGround); }, 1},
+    {"livscroll_null_dest",
+     [] { Bitmap i = plain(64, 48, kInk); livscroll(i.get(), nullptr, 64, 48, 1, 1, 0, 0, 0); return 0; }, 0},
+    {"livscroll_width_of_one", [] { return scroll_leaves_nothing(1, 48, 1, 1, 0, 0, 0); }, 1},
+    {"livscroll_height_of_10000", [] { return scroll_leaves_nothing(64, 10000, 1, 1, 0, 0, 0); }, 1},
+    {"livscroll_turning_point_at_the_largest_position", [] { return scroll_leaves_nothing(64, 48, 1, 1, INT_MAX, INT_MAX, 0); }, 1},
+    {"livscroll_steps_at_the_ends_of_the_range", [] { return scroll_leaves_nothing(64, 48, INT_MAX, INT_MIN, 0, 0, 0, 5); }, 0},
+    {"livscroll_largest_angles", [] { return scroll_leaves_nothing(64, 48, 1, 1, 0, 0, INT_MAX, 3) + scroll_leaves_nothing(64, 48, 1, 1, 0, 0, INT_MIN, 3); }, 0},
+
+    // dissolvenza: null bitmaps, and a colour stand-in too large to make, draw nothing.
+    {"dissolvenza_null_work",
+     [] { Bitmap d = plain(40, 30, kGround); dissolvenza(nullptr, d.get(), nullptr, 0, nullptr, 0, 40, 30, 128); return untouched(d.get(), kGround); }, 1},
+    {"dissolvenza_null_dest",
+     [] { Bitmap w = plain(40, 30, kGround); dissolvenza(w.get(), nullptr, nullptr, 0, nullptr, 0, 40, 30, 128); return 0; }, 0},
+    {"dissolvenza_stand_in_past_the_int_range",
+     [] {
+         Bitmap w = plain(40, 30, kGround), d = plain(40, 30, kGround);
+         dissolvenza(w.get(), d.get(), nullptr, colour(kInk), nullptr, colour(kInk), 100000, 100000, 128);
+         return untouched(d.get(), kGround);
+     }, 1},
+
+    // dissolvcas: what cannot run ends at once (1); a block larger than the area is one
+    // block, and the run ends.
+    {"dissolvcas_null_work", [] { return cas_run(false, true, 40, 30, 4); }, 1},
+    {"dissolvcas_null_dest", [] { return cas_run(true, false, 40, 30, 4); }, 1},
+    {"dissolvcas_block_of_0", [] { return cas_run(true, true, 40, 30, 0); }, 1},
+    {"dissolvcas_negative_block", [] { return cas_run(true, true, 40, 30, -3); }, 1},
+    {"dissolvcas_width_of_0", [] { return cas_run(true, true, 0, 30, 4); }, 1},
+    {"dissolvcas_block_squared_past_the_int_range_ends", [] { return cas_ends_within(40, 30, 65536, 5); }, 1},
+    {"dissolvcas_largest_block_ends", [] { return cas_ends_within(40, 30, INT_MAX, 5); }, 1},
+
+    // dissolvworm: what cannot run ends at once (1); new sizes midway start a new run,
+    // which ends.
+    {"dissolvworm_null_dest", [] { return worm(false, 40, 30, 2, 4); }, 1},
+    {"dissolvworm_step_of_0", [] { return worm(true, 40, 30, 2, 0); }, 1},
+    {"dissolvworm_step_wider_than_the_area", [] { return worm(true, 40, 30, 2, 41); }, 1},
+    {"dissolvworm_height_of_19", [] { return worm(true, 40, 19, 2, 4); }, 1},
+    {"dissolvworm_width_of_10000", [] { return worm(true, 10000, 30, 2, 4); }, 1},
+    {"dissolvworm_height_past_the_int_range", [] { return worm(true, 9999, INT_MAX, 2, 4); }, 1},
+    {"dissolvworm_step_changed_midway_ends", [] { return worm_changed(40, 30, 4, 40, 30, 9); }, 1},
+    {"dissolvworm_width_changed_midway_ends", [] { return worm_changed(40, 30, 4, 24, 30, 4); }, 1},
+    {"dissolvworm_height_changed_midway_ends", [] { return worm_changed(40, 30, 4, 40, 60, 4); }, 1},
+
+    // Music: null records and names, and files that are no MP3.
+    {"open_mp3_file_null_name", [] { return open_mp3_file(nullptr) == nullptr; }, 1},
+    {"open_mp3_file_a_directory", [] { return open_mp3_file("/") == nullptr; }, 1},
+    {"open_mp3_file_empty", [] { return open_mp3_file("/dev/null") == nullptr; }, 1},
+    {"play_mp3_file_null", [] { return play_mp3_file(nullptr, 32768, 255, 128); }, -1},
+    {"poll_mp3_file_null", [] { return poll_mp3_file(nullptr); }, -1},
+    {"close_mp3_file_null", [] { close_mp3_file(nullptr); return 0; }, 0},
+
+    // Presentation without a display, and before the demo's bitmaps exist.
+    {"renderGL_without_a_display",
+     [] { Bitmap s = plain(40, 30, kInk); renderGL(40, 30, 0, 0, 0, 0, 0, 0, s.get()); return 0; }, 0},
+    {"doublebuffering_before_the_bitmaps_exist", [] { doublebuffering(); return 0; }, 0},
+    {"renderGL_of_no_size_on_the_display",
+     [] { open_display(); Bitmap s = plain(40, 30, kInk); renderGL(0, -4, 0, 0, 0, 0, 0, 0, s.get()); return 0; }, 0},
+    {"renderGL_null_picture_on_the_display",
+     [] { open_display(); renderGL(640, 480, 0, 0, 0, 0, 0, 0, nullptr); return 0; }, 0},
+};
+
+// Calls that still crash or run for minutes in the routines as they stand: kept here,
+// disabled, until their routines are mended; then they move up into the table above.
+const Call kStillFailing[] = {
+    // The area's size check multiplies w x h x 4 in 64 bits, which itself overflows at
+    // INT_MAX x INT_MAX; the bitmap is then made far too small and written past.
+    {"dissolvcas_area_past_the_int_range", [] { return cas_run(true, true, INT_MAX, INT_MAX, 4); }, 1},
+    // The staging bitmap is asked for at INT_MAX x INT_MAX and the stretch never ends.
+    {"renderGL_past_the_int_range_on_the_display",
+     [] { open_display(); Bitmap s = plain(40, 30, kInk); renderGL(INT_MAX, INT_MAX, 0, 0, 0, 0, 0, 0, s.get()); return 0; }, 0},
 };
 
 void PrintTo(const Call &c, std::ostream *os)
@@ -134,6 +262,8 @@ TEST_P(HostileCall, GivesTheDocumentedResult)
     EXPECT_EQ(GetParam().run(), GetParam().want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Toolkit, HostileCall, ::testing::ValuesIn(kCalls),
-                         [](const auto &row) { return std::string(row.param.name); });
+auto row_name = [](const auto &row) { return std::string(row.param.name); };
+INSTANTIATE_TEST_SUITE_P(Toolkit, HostileCall, ::testing::ValuesIn(kCalls), row_name);
+INSTANTIATE_TEST_SUITE_P(DISABLED_StillFailing, HostileCall, ::testing::ValuesIn(kStillFailing),
+                         row_name);
 }

@@ -206,6 +206,12 @@ const Case kCases[] = {
     {"loads_8_bit_run_length", [] { return sprite_rle8(); }, nullptr},
     {"loads_the_12_byte_header", sprite_core_header, nullptr, sprite24},
     {"loads_top_down_right_side_up", sprite_top_down, nullptr, sprite24},
+    {"loads_24_bit_with_a_palette",
+     [] { const Bytes &b = sprite24(); return bmp(kH, 24, 0, Bytes(16 * 4, 0x55), Bytes(b.begin() + kData, b.end())); },
+     nullptr},
+    {"loads_with_a_gap_before_the_pixels",
+     [] { Bytes b = sprite24(); b.insert(b.begin() + kData, 10, 0xEE); put32(b, 10, kData + 10); put32(b, 2, static_cast<std::uint32_t>(b.size())); return b; },
+     nullptr},
 
     // Sizes.
     {"huge_size", [] { return sprite_with([](Bytes &b) { put32(b, 18, 70000); put32(b, 22, 70000); }); },

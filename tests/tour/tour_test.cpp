@@ -86,7 +86,7 @@ TEST(TourProgram, ShowsEverySceneByKeysAndQuitsOnEscSilentlyWithoutSound)
         for (int i = 0; i < 100 && !seen; i++) {
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
             shot = screenshot(win);
-            ASSERT_GT(shot.h, 100);
+            ASSERT_GT(shot.h, 100) << "the window is gone; the tour said: " << p.stderr_text();
             lit_part = lit(shot);
             if (scene > 0) {
                 changed = differing(shot, previous, 0, shot.h - 40);

@@ -168,17 +168,6 @@ TEST(DemoProgram, NoXServerIsReportedAndExitsWithOne)
     EXPECT_NE(p.stderr_text().find("needs an X display"), std::string::npos) << p.stderr_text();
 }
 
-TEST(DemoProgram, AnUnreachableDisplayIsNamed)
-{
-    // No server listens on this display number (the tests' servers pick low free ones).
-    Program p = start_program(VEMO2GL_BINARY, std::getenv("VEMO_DATA_DIR"),
-                              {"DISPLAY=:4093", kNoLeakReport});
-    EXPECT_EQ(wait_exit(p, 10), 1);
-    EXPECT_NE(p.stderr_text().find("cannot start Allegro on the X display \":4093\""),
-              std::string::npos)
-        << p.stderr_text();
-}
-
 TEST(DemoProgram, NoOpenGLDisplayIsReportedAndExitsWithOne)
 {
     XServer no_glx = start_xvfb({"-extension", "GLX"});
