@@ -85,8 +85,10 @@ int main(int argc, char **argv)
         std::snprintf(text, sizeof text, "%s  %s, played again %d times", tune, state, loops);
         textout_centre_ex(buf, font, text, 320, 230, makecol(255, 255, 255), -1);
         textout_centre_ex(buf, font, "Esc quits", 320, 250, makecol(160, 160, 160), -1);
-        // A bar that moves with the frames, so the picture shows the loop is running.
-        rectfill(buf, 0, 300, (ticks * 4) % 640, 310, makecol(240, 160, 40));
+        // A marker running along a bar, so the picture shows the loop is going.
+        rectfill(buf, 40, 300, 599, 319, makecol(240, 160, 40));
+        const int at = 40 + (ticks * 4) % 540;
+        rectfill(buf, at, 300, at + 19, 319, makecol(90, 40, 10));
 
         while (ticks == shown)
             rest(1);

@@ -104,7 +104,8 @@ int main()
                 hold = 90;
             }
         }
-        textout_ex(buf, font, kNames[stage], 10, 10, makecol(255, 255, 255), -1);
+        rectfill(buf, 0, 0, kW - 1, 23, makecol(230, 230, 230));
+        textout_ex(buf, font, kNames[stage], 10, 8, makecol(0, 0, 0), -1);
 
         while (ticks == shown)
             rest(1);

@@ -1,6 +1,23 @@
-// The toolkit's one public header: every routine game code calls, the shared helper
-// `clear`, and the demo's two presentation bitmaps. Include it instead of <allegro.h>:
-// it switches off Allegro's own `clear` alias first, so the helper below can take the name.
+// vemo2gl's toolkit: the one public header of libvemo2gl.a (CMake target
+// vemo2gl::toolkit, pkg-config module vemo2gl). Every routine game code calls, the
+// helper `clear`, and the two frame bitmaps `buf` and `gl`.
+//
+// Include it instead of <allegro.h>: it switches off Allegro's own `clear` alias
+// (ALLEGRO_NO_CLEAR_BITMAP_ALIAS) before including Allegro, so that the toolkit's helper
+// can take the name. The names `clear`, `buf` and `gl` are the toolkit's: a game must not
+// define globals of its own with them. Everything else the library holds is in
+// namespaces of its own.
+//
+// A game's life: vemo_start once; then each frame compose a picture in `buf` with
+// Allegro's drawing routines and the toolkit's, and show it with doublebuffering(); loop
+// while (!key[KEY_ESC] && !vemo_quitting()); end with return vemo_end(). Everything runs
+// on the caller's thread. Each routine keeps its state in module variables between calls
+// for the whole run: work bitmaps are made at the first call (sized from it or from the
+// open display) and kept, so make the display before calling them. Sizes and positions
+// are whole pixels; coordinates may lie off a bitmap, drawing is clipped. Angles of the
+// sprite routines are Allegro's, 256 to a full turn; those of renderGL are degrees.
+// Colours are makecol() values of the open display; magenta, makecol(255, 0, 255), is
+// transparent in sprites.
 #ifndef VEMO2GL_TOOLKIT_H
 #define VEMO2GL_TOOLKIT_H
 
@@ -9,126 +26,240 @@
 #endif
 #include <allegro.h>
 
-// Clears a bitmap to colour 0 (black); null is ignored.
+// Clears bmp to colour 0 (black), as clear_bitmap does; null is ignored.
 void clear(BITMAP *bmp);
 
 // ---- Program start and end -----------------------------------------------------------
-// The start-up every program shares: allegro_init, install_keyboard, 32-bit colour, the
-// cleared 640 x 480 bitmaps `buf` and `gl`, then gfxGL(640, 480, 1, 32); also takes over
-// the ways a desktop program is asked to end (the window's close button, SIGINT,
-// SIGTERM, the X server going away). Returns 0, or prints why on stderr, naming
-// `program`, and returns the exit status to end with.
+// The start-up every program shares; call it first, once. In order: allegro_init,
+// install_keyboard, 32-bit colour, the 640 x 480 bitmaps `buf` and `gl` cleared to black,
+// then gfxGL(640, 480, 1, 32): full screen where the display allows it, otherwise a
+// 640 x 480 window. It also takes over the ways a desktop program is asked to end: the
+// window's close button, SIGINT, SIGTERM (see vemo_quitting) and the X server going away.
+// `program` names the program in messages. Returns 0 when the loop can start; otherwise
+// it has said on stderr what failed (no X display, no OpenGL display mode, no memory for
+// the frame bitmaps) and returns the exit status to end with, 1; return it from main.
 int vemo_start(const char *program);
-// Nonzero once the window's close button, SIGINT or SIGTERM asked the program to end;
-// loops run while (!key[KEY_ESC] && !vemo_quitting()). A lost X server ends the process
-// at once with status 1, after a message on stderr.
+// Nonzero once the window's close button, SIGINT or SIGTERM has asked the program to end;
+// 0 before. Read it once per frame: while (!key[KEY_ESC] && !vemo_quitting()). The
+// request stays until the process ends. A lost X server ends the process at once with
+// status 1, after a message on stderr, since no display call could work any more.
 int vemo_quitting();
-// The orderly shut-down every program ends with (allegro_exit, which releases display
-// and sound). Returns the exit status: 0, or 130 after SIGINT, 143 after SIGTERM.
+// The orderly shut-down every program ends with: allegro_exit, which releases the
+// display, the sound, the timer and the keyboard. Close music records before it. Returns
+// the exit status: 0 normally, 130 after SIGINT, 143 after SIGTERM (return vemo_end();).
 int vemo_end();
 
-// Loads the BMP picture `name` (after the display is open, so it takes the display's
-// pixel layout) and fills pal with its palette. The file is checked first: a missing
-// file, a directory, or a BMP that is damaged, cut short, of a kind Allegro does not read
-// or larger than 16 384 pixels on a side (16 777 216 in all) gives null, after a message
-// on stderr naming `program`, the file, the folder and what is wrong. Top-down BMPs load
-// right side up. Valid files give the same bitmap and palette as load_bitmap.
+// Loads the BMP picture `name` (a path, relative to the working folder) and fills pal, a
+// PALETTE, with its palette. Call it after vemo_start, so the picture takes the
+// display's colour depth and pixel layout. The file is checked first: a missing file, a
+// directory, or a BMP that is damaged, cut short, of a kind Allegro does not read or
+// larger than 16 384 pixels on a side (16 777 216 in all) gives null, after a message on
+// stderr naming `program`, the file, the folder and what is wrong. Top-down BMPs load
+// right side up. Valid files give the same bitmap and palette as load_bitmap; the caller
+// owns the bitmap (destroy_bitmap).
 BITMAP *vemo_load_picture(const char *program, const char *name, RGB *pal);
 
 // ---- Demo ----------------------------------------------------------------------------
-// Pixel-exact collision test: 1 when spr1 at (x1, y1) and spr2 at (x2, y2) share an
-// opaque pixel at an offset 0..cw, 0..ch (inclusive) from (x1, y1), else 0.
-// The two sw x sh work canvases are made at the first call and keep that size.
-// A null sprite, or a first call whose canvas cannot be made (sw or sh not positive, or
-// too large), gives 0. Extents may be as large as int allows: only points on the canvas
-// are scanned, the rest cannot touch.
+// Pixel-exact collision test: 1 when spr1 at (x1, y1) and spr2 at (x2, y2) have an opaque
+// (non-magenta) pixel at the same point, looking only at offsets 0..cw and 0..ch from
+// (x1, y1), both inclusive, so (cw + 1) x (ch + 1) points; else 0. sw x sh is the canvas
+// the sprites are drawn on (the screen's size, 640 x 480 in the demo): points outside it
+// never touch. Needs 32-bit colour. Call it as often as a frame needs (the demo calls it
+// after every one-pixel step, up to four times a frame).
+// State: two sw x sh canvases made at the first call and kept for the run with that size;
+// later calls with another sw x sh use the first size. Nothing starts it over.
+// Bad input: a null sprite, or a first call whose canvas cannot be made (sw or sh not
+// positive, or too large), gives 0. Extents and positions may be as large as int allows:
+// only points on the canvas are scanned, the rest cannot touch. Negative cw or ch: 0.
 int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1,
                BITMAP *spr2, int x2, int y2);
 
 // ---- Presentation --------------------------------------------------------------------
-// The demo's back buffer and the bitmap shown on the textured quad, both 640 x 480.
-// The program creates them; doublebuffering() works on them.
+// The frame bitmaps, both 640 x 480, made by vemo_start: `buf` is the back buffer each
+// frame is drawn into, `gl` the bitmap doublebuffering() shows on the textured quad.
 extern BITMAP *buf;
 extern BITMAP *gl;
 
-// Opens a w x h OpenGL display (full screen if fullscreen is 1 and the display allows
-// it, else a window) and sets up the fixed-function state once.
+// Opens a w x h OpenGL display through AllegroGL and sets up its fixed-function state
+// (lighting, colour material, depth test); vemo_start calls it for 640 x 480. Needs
+// allegro_init first; installs Allegro's timer. fullscreen 1 asks for full screen, 0 for
+// a window; depth is the colour depth and the depth buffer's bits (32). Every setting is
+// a preference: where full screen cannot be had, a window of w x h opens. Afterwards the
+// colour depth for new bitmaps is the display's (32) with its pixel layout, so make and
+// load bitmaps after it. No result: failure leaves Allegro's `screen` null (and
+// allegro_error saying why); then renderGL and doublebuffering draw nothing.
 void gfxGL(int w, int h, int fullscreen, int depth);
-// Shows src on one textured quad, translated by (tx, ty, tz - 1), turned by rx, ry, rz
-// degrees, through a staging bitmap of the first call's size; then flips. src may be of
-// any colour depth. Does nothing when src is null, when no display is open, or on a
-// first call whose w or h is not positive. Leaves no texture bound; where the driver is
-// proven to allow it, one texture name stays in use for the run.
+// Shows the memory bitmap src on one textured quad and flips: src is scaled into a
+// staging bitmap of w x h (made at the first call with that call's w x h and kept, so
+// later calls scale into the first size), made a mipmapped texture, and drawn on a quad
+// of 2 x 2 units at (tx, ty, tz - 1) seen through glFrustum(-1, 1, -1, 1, 1, 40), turned
+// by rx, ry, rz degrees about X, Y and Z in that order. tz -0.01 (the demo's) shows the
+// whole frame with a border of 2 to 3 pixels; tz 0 puts the quad on the near plane and
+// shows nothing, above 0 it is clipped away; more negative is farther and smaller.
+// Between frames the caller must clear the colour and depth buffers,
+// glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) from <alleggl.h>, before the next
+// quad: renderGL draws with the depth test on and does not clear, so an uncleared quad
+// fails the test and the display freezes on the old frame. doublebuffering() does it.
+// src may be of any colour depth. Does nothing when src is null, when no display is
+// open, or on a first call whose w or h is not positive. Leaves no texture bound; where
+// the driver is proven to allow it, one texture name stays in use for the run.
 void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, float rz,
               BITMAP *src);
-// The demo's frame: buf to gl, gl on the quad, flip, clear the GL buffers, clear buf.
-// Does nothing when buf or gl is null; with no display open only copies and clears.
+// The demo's whole frame presentation, once per frame: copies `buf` to `gl`, shows `gl`
+// with renderGL(640, 480, 0, 0, -0.01, 0, 0, 0, gl), clears the colour and depth buffers
+// for the next frame and clears `buf` to black. So each frame draws its whole picture
+// into `buf` anew. It makes no waits of its own (AllegroGL has no retrace wait): pace the
+// loop with Allegro's timer (install_int_ex) or rest(). Does nothing when buf or gl is
+// null (vemo_start makes them); with no display open it only copies and clears.
 void doublebuffering();
 
-// Paced end of frame: counts frames against the calendar clock, waits toward `target`
-// frames per measuring period, optionally stamps "FPS: n" at (10, 10), copies buffer to
-// dest and clears buffer. mode 0 waits with vsync, 1 with extra GL clears, else none.
+// Paced end of frame, once per frame in place of the game's own copy to the screen:
+// counts calls in measuring periods of about two calendar seconds, slows the loop toward
+// `target` calls per period (at a steady 60 frames a second a period counts 120, so pass
+// twice the wanted rate; 0 stands for 32767), optionally stamps "FPS: n" (the last
+// period's count; 0 until the first period closes) at (10, 10) in white, then copies
+// buffer to dest (SCREEN_W x SCREEN_H from (0, 0)) and clears buffer. dest is `gl` (then
+// show it with renderGL and clear the GL buffers), or Allegro's `screen`.
+//   show 1 stamps the overlay, anything else none.
+//   reset 1 restarts the regulator (its counts and slow-down; the period's start stays).
+//   mode 0 waits with vsync, which paces nothing on AllegroGL's displays; mode 1 waits
+//   with extra glClear calls and needs the display of gfxGL; any other mode makes no
+//   waits, for a loop paced by Allegro's timer, as the examples do.
+// State: the regulator's counters and the 128 x 16 overlay bitmap, made at first use.
 // A null buffer or dest: the call does nothing at all. Mode 0 with no display open makes
 // no waits (there is no retrace to wait for).
 void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int reset,
                      int mode);
 
 // ---- Sprite effects ------------------------------------------------------------------
-// Draws spr stretched to (w + zx) x (h + zy) and turned by angle (256 to a full turn)
-// about the centre of its unscaled w x h rectangle at (x, y).
+// Draws spr onto dest stretched to (w + zx) x (h + zy) pixels and turned by angle (256 to
+// a full turn, Allegro's positive way) about the centre of the unscaled w x h rectangle
+// whose top-left is (x, y). w x h is normally spr's own size; zx, zy add pixels to width
+// and height (negative shrinks), shared by both sides, so with angle 0 the top-left lands
+// at (x - zx/2, y - zy/2). The turn stays about the unscaled centre: a grown sprite
+// swings. To turn a scaled sprite about its own middle, pass the scaled size as w x h and
+// 0 as zx, zy. Magenta pixels of spr are transparent. Call it as often as a frame needs.
+// State: a canvas three times the open display's size each way (the destination's, when
+// no display is open), made at the first call and kept; open the display first. A
+// stretched size beyond the canvas is cut off.
 // A null dest or spr draws nothing. Nothing is drawn either when the turning point
 // (x + w/2 - zx/2, y + h/2 - zy/2) or the centre (w/2, h/2) lies beyond +-32 767, the
 // reach of the 16.16 fixed point Allegro turns in.
 void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, int zx,
             int zy);
 // Vertically scrolling picture whose rows widen toward the bottom, drawn turned onto
-// dest at (px, py). Call once per frame with the same w and h: w of 2 or more, h from
-// 2 to 9999; other sizes, a null img or a null dest draw nothing. Steps of any size wrap
+// dest, once per frame. The result is w/2 x (h - 1) pixels, from the left w/2 columns of
+// img tiled vertically every h rows; each row is stretched about the middle, wider than
+// the row above it, and the middle w/2 columns of it are kept. sx moves every row's
+// horizontal offset by sx pixels a call, sy scrolls by sy rows a call (either may be
+// negative; both wrap). With angle 0 the result's top-left lands at
+// (px, py); angle (256 to a full turn) turns it about its point (w/4, h/2). Magenta in
+// img is transparent.
+// State: the strip, the result and the row tables are made at the first call for its w
+// and h and kept for the run: call it with the same w and h every time. Nothing starts
+// it over.
+// Bad input: w of 2 or more and h from 2 to 9999 are needed; other sizes, an h other
+// than the first call's, a null img or a null dest draw nothing. Steps of any size wrap
 // as small ones do, angles wrap by whole turns however large, and a turning point
 // (px + w/4, py + h/2) beyond 32767 pixels either way draws nothing.
 void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py,
                int angle);
 
 // ---- Screen transitions --------------------------------------------------------------
-// A null picture stands for a plain w x h area of the matching colour.
-// Two-layer fade: level 0 shows A, 255 shows B; dest shows the previous call's frame.
+// Each changes picture A into picture B over many calls, one call per frame, on the
+// w x h area at (0, 0) of dest. A null picture stands for a plain w x h area of the
+// matching colour (colA, colB); with a picture the colour is not used. work is a w x h
+// bitmap of the caller's where frames are composed. While a transition runs every call
+// writes the whole area of dest, so draw any overlay after it.
+
+// Two-layer fade under the caller's control: level 0 shows A, 255 shows B, in between A
+// at weight (255 - level) and B at weight level laid over black (the middle is darker
+// than an even mix); magenta pixels of either are skipped. Each call first copies to
+// dest the frame the previous call composed in work, then composes this level's: the
+// picture trails the level by one call. So put A in work before a fade's first call, and
+// call once more at the last level to show it.
+// State: none kept between fades; the caller owns the level and ends the fade.
 // A null work or dest draws nothing; so does a call whose colour stand-in cannot be made.
 void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
                  int colB, int w, int h, int level);
-// Random-block dissolve: one block x block square of B per call; returns 1 on the call
-// that ends the run, 0 before. A null work or dest, a size or block that is not positive,
-// or an area whose picture cannot be allocated draws nothing, drops any run under way
-// and returns 1. A call with another w or h than its run's starts a new run with them.
+// Random-block dissolve: each call copies one block x block square of B, at a random
+// place (C's rand(), which the routine never seeds), onto the picture being built and
+// shows it on dest. Call (w * h / (block * block)) * 2 completes it with all of B; the
+// call after that writes nothing, ends the run and returns 1 (dest keeps B, but draw B
+// yourself that frame if your presentation cleared dest). 0 before. The next call starts
+// a new run from A. 64 x 64 with 8 x 8 blocks: 128 calls and the ending one.
+// State: the run's picture, made at its first call and released at its end. A call with
+// another w or h than its run's starts a new run with them.
+// A null work or dest, a size or block that is not positive, or an area whose picture
+// cannot be allocated draws nothing, drops any run under way and returns 1.
 int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
                int w, int h, int block);
-// Falling-column dissolve: A falls away in step-wide columns to reveal B; returns 1 on
-// the call that ends the run, 0 before. Every column starts at one pixel a call or more,
-// so every run ends unless speed is 0 (then the columns stop once they have dripped).
-// work is not used. A null dest, h below 20, step outside 1 .. w, w of 10000 or more, or
-// an area whose frame cannot be allocated draws nothing, drops any run under way and
-// returns 1. A call with another w, h or step than its run's starts a new run with them.
+// Falling-column dissolve: A falls away in step-wide columns to reveal B; every call
+// composes and shows one frame. Each column first drips at its own random speed (C's
+// rand(), never seeded here), below h/20 pixels a call, and once it has dropped h/20
+// pixels falls at `speed` pixels a call. Returns 1 on the call whose frame has the second
+// column (at x = step) dropped past 2 x (h + h/20) (that call still shows its frame), 0
+// before; the next call starts a new run. Every column starts at one pixel a call or
+// more, so every run ends unless speed is 0 (then the columns stop once they have
+// dripped). work is not used.
+// State: a capture of A per column and the frame, made at a run's start, released at its
+// end. A call with another w, h or step than its run's starts a new run with them.
+// A null dest, h below 20, step outside 1 .. w, w of 10000 or more, or an area whose
+// frame cannot be allocated draws nothing, drops any run under way and returns 1.
 int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
                 int colB, int w, int h, int speed, int step);
 
 // ---- Music ---------------------------------------------------------------------------
+// An MP3 file (MPEG-1, 2 or 2.5 Layer III) streamed as music: read through Allegro's
+// packed files in 32 768-byte blocks, at most one per poll, and decoded on the caller's
+// thread inside poll_mp3_file, so the file is never in memory whole. Allegro's digital
+// sound must be installed first (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr));
+// the toolkit never does it. The order: open_mp3_file, play_mp3_file, poll_mp3_file
+// every frame while the music is to go on, close_mp3_file when done, before vemo_end.
+// There is no pause, rewind or seek: to play a file again, close it and open it again.
 struct ALMP3_MP3STREAM;
 
-// One open music file: the file being streamed and its decoder stream.
+// One open music file: the file being streamed and its decoder stream. The record owns
+// both; only close_mp3_file releases it.
 struct MP3_FILE_REC {
     PACKFILE *file;
     ALMP3_MP3STREAM *stream;
 };
 
-// Opens an MP3 file for streaming; null on any failure, a null name included. ID3v2
-// tags of any size ahead of the audio are skipped.
+// Opens an MP3 file for streaming by name (a path, as pack_fopen takes it) and reads its
+// first block; no sound starts. Returns the record, or null when the file is missing,
+// unreadable or empty, holds no Layer III audio (Layer I and II files included), or
+// memory runs short; a null name gives null too. Nothing stays allocated on failure.
+// Files as people have them play: ID3v2 tags of any size ahead of the audio, APE,
+// Lyrics3 and ID3v1 tags after it, VBR files, and joined files that change rate or
+// channels (converted to the first part's format).
 MP3_FILE_REC *open_mp3_file(const char *filename);
-// Starts playback; 0 when started (or already playing), -1 when len is below one frame
-// or mp3 is null.
+// Starts playback. len is the bytes of decoded sound each audio buffer holds, used as a
+// whole number of decoded frames: one frame is 4 608 bytes for MPEG-1 stereo, half that
+// for mono, half again for MPEG-2 and 2.5. It sets how much sound one poll queues; make
+// it outlast the longest gap between two polls (32 768 is about 0.19 s of 44.1 kHz
+// stereo). vol and pan are Allegro's play_audio_stream values (0..255, pan 128 centre).
+// Returns 0 when started, and when already playing (nothing changes then, volume and pan
+// included); -1 when len is below one frame (nothing starts; the record can be played
+// with a larger len) or mp3 is null. A sound output that cannot start is not reported
+// here: the polls then return -1.
 int play_mp3_file(MP3_FILE_REC *mp3, int len, int vol, int pan);
-// Call once per frame: 0 playing, 1 ended (once the last sound has been heard), -1 not
-// playing or mp3 null, -2 corrupt data, -3 data ran out.
+// Keeps the music going; call it once per frame. It reads at most one block, decodes and
+// queues at most one audio buffer, and returns at once when Allegro has no free buffer.
+// Results (the same as the README's):
+//    0  playing (a buffer was queued, or none was free);
+//    1  the music has ended and was heard to its end (the sound driver has taken the
+//       last sample, whatever len is); reported once;
+//   -1  not playing: never started, the sound output could not start, the music stopped
+//       at an earlier poll, or mp3 is null;
+//   -2  corrupt data the decoder cannot get past; the sound has stopped;
+//   -3  the data ran out: one buffer needed more than a block of the file, so len is too
+//       large for the file's bitrate; the sound has stopped.
+// Any result but 0 means the music has stopped; later polls give -1 and the record stays
+// valid until closed. Nothing is retried.
 int poll_mp3_file(MP3_FILE_REC *mp3);
-// Stops and releases everything; null is ignored.
+// Stops the sound if it plays and releases the file, the stream and the record, whatever
+// state it is in; null is ignored. The record must not be used afterwards.
 void close_mp3_file(MP3_FILE_REC *mp3);
 
 #endif

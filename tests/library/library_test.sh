@@ -4,6 +4,8 @@
 #   library_test.sh package PREFIX WORK      an outside CMake project finds the package
 #   library_test.sh pkgconfig PREFIX WORK    a one-line compile with pkg-config
 #   library_test.sh subproject SOURCE WORK   the project as a game's subdirectory
+#   library_test.sh examples PREFIX EXAMPLES WORK   the examples as an outside project,
+#                                            finding the package both ways
 # CXXFLAGS and LDFLAGS reach every outside build (the sanitizer build passes its flags,
 # since its library needs them). Each check ends non-zero with a message on failure.
 set -euo pipefail
@@ -28,7 +30,7 @@ outside_build() {
 
 case "$1" in
 install)
-  build=$2 prefix=$3
+  build=$(cd "$2" && pwd) prefix=$3
   rm -rf "$prefix"
   cmake --install "$build" --prefix "$prefix" >/dev/null
   cd "$prefix"
@@ -38,6 +40,17 @@ install)
   for f in lib/libvemo2gl.a lib/pkgconfig/vemo2gl.pc lib/cmake/vemo2gl/vemo2glConfig.cmake \
            lib/cmake/vemo2gl/vemo2glConfigVersion.cmake; do
     [ -f "$f" ] || fail "$f is not installed"
+  done
+  # Every name the archive gives the linker outside a namespace is one the header
+  # declares, or one of the stream layer's almp3_ operations: no helper's generic name
+  # can clash with a game's own.
+  for name in $(nm -C --defined-only --extern-only lib/libvemo2gl.a |
+                awk 'NF >= 3 { $1 = ""; $2 = ""; sub(/^  /, ""); print }' |
+                grep -v '::' | sed 's/(.*//' | sort -u); do
+    case $name in
+    almp3_* | DW.ref.* | typeinfo* | vtable* | guard* | __*) ;;
+    *) grep -qw -- "$name" include/vemo2gl/toolkit.h || fail "the library exports \"$name\"" ;;
+    esac
   done
   # No folder name or path from the build tree in what a game reads.
   if grep -rl "$(cd "$here/../.." && pwd)/src\|$build" lib/cmake lib/pkgconfig; then
@@ -84,6 +97,12 @@ EOS
   built=$(find "$work/subproject" -path '*/CMakeFiles' -prune -o -type f \
           \( -perm -u+x -o -name '*.a' \) -printf '%P\n' | sort | tr '\n' ' ')
   [ "$built" = "consumer vemo2gl/libvemo2gl.a " ] || fail "a subproject build made: $built"
+  ;;
+examples)
+  prefix=$2 examples=$3 work=$4
+  outside_build "$examples" "$work/examples-package" -DCMAKE_PREFIX_PATH="$prefix"
+  PKG_CONFIG_PATH=$prefix/lib/pkgconfig \
+    outside_build "$examples" "$work/examples-pkgconfig" -DVEMO_EXAMPLES_PKGCONFIG=ON
   ;;
 *)
   fail "unknown check $1"

@@ -32,6 +32,10 @@ struct Subject {
 const Subject kSubjects[] = {
     {"demo", VEMO2GL_BINARY, "vemo2gl", false},
     {"tour", VEMO2TOUR_BINARY, "vemo2tour", true},
+    {"first_frame", EXAMPLES_DIR "/first_frame", "first_frame", false},
+    {"turning_sprite", EXAMPLES_DIR "/turning_sprite", "turning_sprite", false},
+    {"transitions", EXAMPLES_DIR "/transitions", "transitions", false},
+    {"looping_music", EXAMPLES_DIR "/looping_music", "looping_music", true},
 };
 
 enum class Way { CloseButton, Interrupt, Terminate, ForceQuit, ServerGone, TerminateStarting };
