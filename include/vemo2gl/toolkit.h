@@ -35,9 +35,10 @@ void clear(BITMAP *bmp);
 // then gfxGL(640, 480, 1, 32): full screen where the display allows it, otherwise a
 // 640 x 480 window. It also takes over the ways a desktop program is asked to end: the
 // window's close button, SIGINT, SIGTERM (see vemo_quitting) and the X server going away.
-// `program` names the program in messages. Returns 0 when the loop can start; otherwise
-// it has said on stderr what failed (no X display, no OpenGL display mode, no memory for
-// the frame bitmaps) and returns the exit status to end with, 1; return it from main.
+// `program` names the program in messages (null: "vemo_start"). Returns 0 when the loop
+// can start; otherwise it has said on stderr what failed (no X display, no OpenGL display
+// mode, no memory for the frame bitmaps) and returns the exit status to end with, 1;
+// return it from main.
 int vemo_start(const char *program);
 // Nonzero once the window's close button, SIGINT or SIGTERM has asked the program to end;
 // 0 before. Read it once per frame: while (!key[KEY_ESC] && !vemo_quitting()). The
@@ -101,7 +102,8 @@ void gfxGL(int w, int h, int fullscreen, int depth);
 // quad: renderGL draws with the depth test on and does not clear, so an uncleared quad
 // fails the test and the display freezes on the old frame. doublebuffering() does it.
 // src may be of any colour depth. Does nothing when src is null, when no display is
-// open, or on a first call whose w or h is not positive. Leaves no texture bound; where
+// open, on a first call whose w or h is not positive, or for a w x h that no bitmap can
+// have (more than 2^31 bytes at 4 bytes a pixel). Leaves no texture bound; where
 // the driver is proven to allow it, one texture name stays in use for the run.
 void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, float rz,
               BITMAP *src);

@@ -101,6 +101,8 @@ void take_over_signals()
 
 int vemo_start(const char *name)
 {
+    if (!name)
+        name = "vemo_start";
     std::snprintf(x_gone_message, sizeof x_gone_message,
                   "%s: the connection to the X server was lost; ending\n", name);
     x_gone_length = std::strlen(x_gone_message);
