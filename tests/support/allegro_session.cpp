@@ -17,17 +17,37 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <malloc.h>
 #endif
 
+namespace {
+bool allegro_started = false;   // by start_allegro, until the session is ended
+
+// Ends the Allegro session, if a test started one, once the last test has run. Left to
+// exit(), Allegro's shut-down runs among the exit handlers, just before LeakSanitizer's
+// check: the threads it stops (its own and the GL driver's) are joined but still on
+// their way out of the kernel when the check stops and scans every thread of the
+// process, and one caught half gone now and then crashes the check itself. Ended here,
+// those threads are long gone by then.
+class EndAllegroSession : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        allegro_exit();
+        allegro_started = false;
+    }
+};
+::testing::Environment *const end_allegro_session =
+    ::testing::AddGlobalTestEnvironment(new EndAllegroSession);
+}
+
 void start_allegro()
 {
-    static bool started = false;
-    if (started)
+    if (allegro_started)
         return;
     ASSERT_EQ(allegro_init(), 0) << "Allegro needs an X display: run the tests through "
                                     "scripts/with-xvfb.sh (DISPLAY="
                                  << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")
                                  << ")";
     set_color_depth(32);
-    started = true;
+    allegro_started = true;
 }
 
 // Mesa unloads its driver when Allegro closes the display at exit, before LeakSanitizer
