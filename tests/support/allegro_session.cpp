@@ -6,8 +6,12 @@
 #include <GL/gl.h>
 #include <xalleg.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <thread>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -17,17 +21,50 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <malloc.h>
 #endif
 
+namespace {
+bool allegro_started = false;   // by start_allegro, until the session is ended
+
+int threads_in_process()
+{
+    int n = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it("/proc/self/task", error), end;
+         !error && it != end; it.increment(error))
+        n++;
+    return n;
+}
+
+// Ends the Allegro session, if a test started one, once the last test has run. Left to
+// exit(), Allegro's shut-down runs among the exit handlers, just before LeakSanitizer's
+// check: the threads it stops (its own and the GL driver's) are joined but still on
+// their way out of the kernel when the check stops and scans every thread of the
+// process, and one caught half gone now and then crashes the check itself. Ended here,
+// and with the kernel given a moment to let the joined threads go, the check finds only
+// the main thread.
+class EndAllegroSession : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        allegro_exit();
+        allegro_started = false;
+        for (int i = 0; i < 1000 && threads_in_process() > 1; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+};
+::testing::Environment *const end_allegro_session =
+    ::testing::AddGlobalTestEnvironment(new EndAllegroSession);
+}
+
 void start_allegro()
 {
-    static bool started = false;
-    if (started)
+    if (allegro_started)
         return;
     ASSERT_EQ(allegro_init(), 0) << "Allegro needs an X display: run the tests through "
                                     "scripts/with-xvfb.sh (DISPLAY="
                                  << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")
                                  << ")";
     set_color_depth(32);
-    started = true;
+    allegro_started = true;
 }
 
 // Mesa unloads its driver when Allegro closes the display at exit, before LeakSanitizer
