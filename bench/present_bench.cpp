@@ -237,23 +237,7 @@ void reference_doublebuffering_frame()
 // them; no copy, no levels, no upload. What the fast path cannot go below.
 void draw_and_flip_only()
 {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glFrustum(-1.0, 1.0, -1.0, 1.0, 1.0, 40.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -1.01f);
-    glBindTexture(GL_TEXTURE_2D, present::GLtex);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-1.0f, 1.0f, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(1.0f, 1.0f, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(1.0f, -1.0f, 0.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-1.0f, -1.0f, 0.0f);
-    glEnd();
+    present::draw_frame_quad(0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f);
     glBindTexture(GL_TEXTURE_2D, 0);
     allegro_gl_flip();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -22,6 +22,7 @@
 
 #include <alleggl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -390,38 +391,8 @@ void stage(BITMAP *src)
 }
 }
 
-void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, float rz,
-              BITMAP *src)
+void present::draw_frame_quad(float tx, float ty, float tz, float rx, float ry, float rz)
 {
-    // Without AllegroGL's display there is no context to draw into; without a picture
-    // nothing to show.
-    if (!gl_display_open() || !src)
-        return;
-    // The first call sizes the staging bitmap: it needs a real size, one that Allegro
-    // can count in bytes. Later calls scale into that bitmap, and a size no bitmap could
-    // have would make the stretch step past the range of its fixed-point positions.
-    if (GLcr_bmp == 0 && (w <= 0 || h <= 0))
-        return;
-    if ((w > 0 || h > 0) && !work_bitmap_fits(w > 0 ? w : 1, h > 0 ? h : 1))
-        return;
-
-    GLw = w;
-    GLh = h;
-    if (GLcr_bmp == 0) {
-        GLbmp2 = create_bitmap(GLw, GLh);
-        if (!GLbmp2)
-            return;
-        GLcr_bmp = 1;
-    }
-    stage(src);
-
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_DITHER);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
-
-    make_frame_texture();
-
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glFrustum(-1.0, 1.0, -1.0, 1.0, 1.0, 40.0);
@@ -445,6 +416,41 @@ void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, fl
     glTexCoord2f(0.0f, 0.0f);
     glVertex3f(-1.0f, -1.0f, 0.0f);
     glEnd();
+}
+
+void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, float rz,
+              BITMAP *src)
+{
+    // Without AllegroGL's display there is no context to draw into; without a picture
+    // nothing to show.
+    if (!gl_display_open() || !src)
+        return;
+    // The first call sizes the staging bitmap: it needs a real size, one that Allegro
+    // can count in bytes. Later calls scale into that bitmap, and a size no bitmap could
+    // have would make the stretch step past the range of its fixed-point positions.
+    if (GLcr_bmp == 0 && (w <= 0 || h <= 0))
+        return;
+    if (!work_bitmap_fits(std::max(w, 1), std::max(h, 1)))
+        return;
+
+    GLw = w;
+    GLh = h;
+    if (GLcr_bmp == 0) {
+        GLbmp2 = create_bitmap(GLw, GLh);
+        if (!GLbmp2)
+            return;
+        GLcr_bmp = 1;
+    }
+    stage(src);
+
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DITHER);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
+
+    make_frame_texture();
+
+    draw_frame_quad(tx, ty, tz, rx, ry, rz);
 
     // The caller finds no texture bound afterwards either way (a bound texture that is
     // deleted leaves the binding at 0).
