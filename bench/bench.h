@@ -13,9 +13,11 @@ constexpr const char *kBaseline = "blit_640x480";
 // The counter of a paired run: the median ratio of the demo's frame to doublebuffering.
 constexpr const char *kPairRatio = "frame_per_db";
 // The counters of the presentation against its SDL2 peer, medians of multiples of the
-// peer's frame: doublebuffering, its fallback where the kept texture is not proven, the
-// first-written presentation, and the fast path's floor (quad, flip and clear alone).
+// peer's frame: doublebuffering of the demo's frame, the same where every pixel changes
+// every frame, its fallback where the kept texture is not proven, the first-written
+// presentation, and the fast path's floor (quad, flip and clear alone).
 constexpr const char *kPeerRatio = "db_per_peer";
+constexpr const char *kChangingPeerRatio = "changing_per_peer";
 constexpr const char *kFallbackPeerRatio = "fallback_per_peer";
 constexpr const char *kReferencePeerRatio = "before_per_peer";
 constexpr const char *kFloorPeerRatio = "floor_per_peer";

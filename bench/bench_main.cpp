@@ -40,8 +40,8 @@ public:
             if (ratio != run.counters.end() &&
                 (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
                 pairs_.emplace_back(run.benchmark_name(), ratio->second.value);
-            for (const char *name : {kPeerRatio, kFallbackPeerRatio, kReferencePeerRatio,
-                                     kFloorPeerRatio}) {
+            for (const char *name : {kPeerRatio, kChangingPeerRatio, kFallbackPeerRatio,
+                                     kReferencePeerRatio, kFloorPeerRatio}) {
                 const auto peer = run.counters.find(name);
                 if (peer != run.counters.end())
                     peers_.emplace_back(name, peer->second.value);

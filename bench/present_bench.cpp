@@ -155,12 +155,13 @@ BENCHMARK_CAPTURE(demo_frame_over_doublebuffering, reference, reference_frame)
 
 // The presentation against its peer, an SDL2 streaming texture in a program of its own
 // (bench/sdl_peer.cpp) on the same X server, both showing the demo's drawn frame. Every
-// iteration runs five blocks in turn, each timed but its first call: doublebuffering
-// (buf refilled with the frame by one blit before each call, as the peer has its frame
-// ready), doublebuffering as it runs where the driver's levels are not proven, the
-// first-written presentation ("before"), the fast path's floor (below) and the peer's
-// frames. The medians of the iterations'
-// ratios to the peer are the figures; wall time throughout.
+// iteration runs six blocks in turn, each timed but its first call: doublebuffering of
+// the demo's frame with the player one pixel further right each call (buf refilled by
+// one blit and one sprite before each call, as the peer has its frame ready), the same
+// where every pixel changes every frame, doublebuffering as it runs where the driver's
+// levels are not proven, the first-written presentation ("before"), the fast path's
+// floor (below) and the peer's frames, which upload the whole frame every time. The
+// medians of the iterations' ratios to the peer are the figures; wall time throughout.
 namespace {
 struct Peer {
     pid_t pid = -1;
@@ -209,10 +210,19 @@ void stop_peer(Peer &peer)
     waitpid(peer.pid, nullptr, 0);
 }
 
+// The demo's frame without the player, and the same with every colour inverted.
 BITMAP *presented_frame = nullptr;
+BITMAP *inverted_frame = nullptr;
+int frames_shown = 0;
 void doublebuffering_frame()
 {
     blit(presented_frame, buf, 0, 0, 0, 0, 640, 480);
+    draw_sprite(buf, vemo2gl::bit, vemo2gl::x + frames_shown++ % 64, vemo2gl::y);
+    doublebuffering();
+}
+void changing_doublebuffering_frame()
+{
+    blit(frames_shown++ % 2 ? inverted_frame : presented_frame, buf, 0, 0, 0, 0, 640, 480);
     doublebuffering();
 }
 // doublebuffering as it runs where the proof fails: the driver's levels in a new texture
@@ -229,6 +239,7 @@ void fallback_doublebuffering_frame()
 void reference_doublebuffering_frame()
 {
     blit(presented_frame, buf, 0, 0, 0, 0, 640, 480);
+    draw_sprite(buf, vemo2gl::bit, vemo2gl::x + frames_shown++ % 64, vemo2gl::y);
     reference_present::doublebuffering();
 }
 
@@ -251,9 +262,17 @@ void doublebuffering_over_sdl_peer(benchmark::State &state)
     presented_frame = create_bitmap(640, 480);
     clear(presented_frame);
     draw_sprite(presented_frame, fondale, 0, 0);
-    draw_sprite(presented_frame, bit, x, y);
     draw_sprite(presented_frame, bit3, x2, y2);
-    Peer peer = start_peer(presented_frame);
+    inverted_frame = create_bitmap(640, 480);
+    for (int row = 0; row < 480; row++)
+        for (int col = 0; col < 640; col++)
+            putpixel(inverted_frame, col, row, getpixel(presented_frame, col, row) ^ 0xFFFFFF);
+    // The peer shows the frame with the player where the demo starts it.
+    BITMAP *peer_frame = create_bitmap(640, 480);
+    blit(presented_frame, peer_frame, 0, 0, 0, 0, 640, 480);
+    draw_sprite(peer_frame, bit, x, y);
+    Peer peer = start_peer(peer_frame);
+    destroy_bitmap(peer_frame);
     if (!peer.to || !peer.from) {
         state.SkipWithError("cannot start the SDL2 peer");
         return;
@@ -265,10 +284,11 @@ void doublebuffering_over_sdl_peer(benchmark::State &state)
             call();
         return std::chrono::duration<double>(Clock::now() - start).count() / kBlock;
     };
-    std::vector<double> ours, fallback, reference, floors, peers;
-    std::vector<double> ours_ratio, fallback_ratio, reference_ratio, floor_ratio;
+    std::vector<double> ours, changing, fallback, reference, floors, peers;
+    std::vector<double> ours_ratio, changing_ratio, fallback_ratio, reference_ratio, floor_ratio;
     for (auto _ : state) {
         ours.push_back(timed(doublebuffering_frame));
+        changing.push_back(timed(changing_doublebuffering_frame));
         fallback.push_back(timed(fallback_doublebuffering_frame));
         reference.push_back(timed(reference_doublebuffering_frame));
         floors.push_back(present::own_levels == 1 ? timed(draw_and_flip_only) : 0.0);
@@ -278,6 +298,7 @@ void doublebuffering_over_sdl_peer(benchmark::State &state)
             break;
         }
         ours_ratio.push_back(ours.back() / peers.back());
+        changing_ratio.push_back(changing.back() / peers.back());
         fallback_ratio.push_back(fallback.back() / peers.back());
         reference_ratio.push_back(reference.back() / peers.back());
         floor_ratio.push_back(floors.back() / peers.back());
@@ -285,6 +306,7 @@ void doublebuffering_over_sdl_peer(benchmark::State &state)
     }
     stop_peer(peer);
     destroy_bitmap(presented_frame);
+    destroy_bitmap(inverted_frame);
     if (ours_ratio.empty())
         return;
     auto median = [](std::vector<double> &v) {
@@ -292,6 +314,8 @@ void doublebuffering_over_sdl_peer(benchmark::State &state)
         return v[v.size() / 2];
     };
     state.counters["db_us"] = median(ours) * 1e6;
+    state.counters["changing_us"] = median(changing) * 1e6;
+    state.counters[kChangingPeerRatio] = median(changing_ratio);
     state.counters["fallback_us"] = median(fallback) * 1e6;
     state.counters["reference_us"] = median(reference) * 1e6;
     state.counters[kReferencePeerRatio] = median(reference_ratio);

@@ -16,6 +16,8 @@
 // the driver must match; otherwise every frame takes AllegroGL's way, as before. (On
 // llvmpipe the demo's 640 x 480 passes; odd sizes do not, as the driver's sample
 // positions there round differently in the last bit.)
+// A frame then replaces only the rows of each level that changed since the frame before
+// (a game's frames mostly repeat their background), from a copy of the texture kept here.
 // Either way the quad, the flip and the GL state left behind are the same.
 #include "present_state.h"
 #include "work_bitmap.h"
@@ -48,9 +50,14 @@ using namespace present;
 
 namespace {
 // One level of the kept texture inside `pixels`, as the texture holds it: bottom row first.
+// `pixels` is the CPU's copy of the texture, kept for the run, so that a frame remakes
+// and uploads only the rows that differ from the frame before: `dirty` marks them, in
+// level 0 by comparison, in a smaller level where a row above it is made from is dirty.
 struct Level {
     int w, h;
     std::size_t offset;   // in pixels
+    bool halving;         // exactly half the level above on both sides
+    std::vector<char> dirty;
 };
 std::vector<Level> levels;
 std::vector<std::uint32_t> pixels;
@@ -67,12 +74,15 @@ std::uint32_t alpha_fill = 0;
 GLint min_filter = GL_NEAREST_MIPMAP_LINEAR, mag_filter = GL_LINEAR;
 GLint wrap_s = GL_REPEAT, wrap_t = GL_REPEAT;
 
+// The levels of a w x h texture, all zero (which the smaller levels of a zero level 0
+// are), none dirty.
 void plan_levels(int w, int h)
 {
     levels.clear();
     std::size_t offset = 0;
     for (;;) {
-        levels.push_back({w, h, offset});
+        const bool halving = !levels.empty() && levels.back().w == 2 * w && levels.back().h == 2 * h;
+        levels.push_back({w, h, offset, halving, std::vector<char>(h, 0)});
         offset += static_cast<std::size_t>(w) * h;
         if (w == 1 && h == 1)
             break;
@@ -80,6 +90,11 @@ void plan_levels(int w, int h)
         h = h > 1 ? h / 2 : 1;
     }
     pixels.assign(offset, 0);
+}
+
+std::uint32_t *level_row(const Level &l, int y)
+{
+    return &pixels[l.offset + static_cast<std::size_t>(y) * l.w];
 }
 
 // The driver's blend of two bytes by a weight of 0 .. 256, rounding to nearest.
@@ -103,84 +118,108 @@ Tap tap(int i, int n, int m)
     return {clamp(i0), clamp(i0 + 1), static_cast<int>(fixed8 & 255)};
 }
 
-// An exact halving: every texel is the 2 x 2 block above it, each row's pair averaged
-// rounding up, then the two rows likewise (the weights are all one half).
-void halve(const std::uint32_t *src, int sw, std::uint32_t *dst, int dw, int dh)
+// An exact halving, one row: every texel is the 2 x 2 block above it, each row's pair
+// averaged rounding up, then the two rows likewise (the weights are all one half).
+void halve_row(const std::uint32_t *r0, const std::uint32_t *r1, std::uint32_t *out, int dw)
 {
-    for (int y = 0; y < dh; y++) {
-        const std::uint32_t *r0 = src + static_cast<std::size_t>(2 * y) * sw;
-        const std::uint32_t *r1 = r0 + sw;
-        std::uint32_t *out = dst + static_cast<std::size_t>(y) * dw;
-        int x = 0;
+    int x = 0;
 #if defined(__SSE2__)
-        // _mm_avg_epu8 is exactly (a + b + 1) >> 1 on every byte.
-        for (; x + 4 <= dw; x += 4) {
-            const __m128 a0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r0 + 2 * x)));
-            const __m128 a1 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r0 + 2 * x + 4)));
-            const __m128 b0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r1 + 2 * x)));
-            const __m128 b1 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r1 + 2 * x + 4)));
-            const __m128i top = _mm_avg_epu8(_mm_castps_si128(_mm_shuffle_ps(a0, a1, _MM_SHUFFLE(2, 0, 2, 0))),
-                                             _mm_castps_si128(_mm_shuffle_ps(a0, a1, _MM_SHUFFLE(3, 1, 3, 1))));
-            const __m128i bottom = _mm_avg_epu8(_mm_castps_si128(_mm_shuffle_ps(b0, b1, _MM_SHUFFLE(2, 0, 2, 0))),
-                                                _mm_castps_si128(_mm_shuffle_ps(b0, b1, _MM_SHUFFLE(3, 1, 3, 1))));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm_avg_epu8(top, bottom));
-        }
+    // _mm_avg_epu8 is exactly (a + b + 1) >> 1 on every byte.
+    for (; x + 4 <= dw; x += 4) {
+        const __m128 a0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r0 + 2 * x)));
+        const __m128 a1 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r0 + 2 * x + 4)));
+        const __m128 b0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r1 + 2 * x)));
+        const __m128 b1 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r1 + 2 * x + 4)));
+        const __m128i top = _mm_avg_epu8(_mm_castps_si128(_mm_shuffle_ps(a0, a1, _MM_SHUFFLE(2, 0, 2, 0))),
+                                         _mm_castps_si128(_mm_shuffle_ps(a0, a1, _MM_SHUFFLE(3, 1, 3, 1))));
+        const __m128i bottom = _mm_avg_epu8(_mm_castps_si128(_mm_shuffle_ps(b0, b1, _MM_SHUFFLE(2, 0, 2, 0))),
+                                            _mm_castps_si128(_mm_shuffle_ps(b0, b1, _MM_SHUFFLE(3, 1, 3, 1))));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm_avg_epu8(top, bottom));
+    }
 #endif
-        for (; x < dw; x++) {
-            std::uint32_t v = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                auto byte = [shift](std::uint32_t p) { return static_cast<int>((p >> shift) & 255); };
-                const int top = (byte(r0[2 * x]) + byte(r0[2 * x + 1]) + 1) >> 1;
-                const int bottom = (byte(r1[2 * x]) + byte(r1[2 * x + 1]) + 1) >> 1;
-                v |= static_cast<std::uint32_t>((top + bottom + 1) >> 1) << shift;
-            }
-            out[x] = v;
+    for (; x < dw; x++) {
+        std::uint32_t v = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            auto byte = [shift](std::uint32_t p) { return static_cast<int>((p >> shift) & 255); };
+            const int top = (byte(r0[2 * x]) + byte(r0[2 * x + 1]) + 1) >> 1;
+            const int bottom = (byte(r1[2 * x]) + byte(r1[2 * x + 1]) + 1) >> 1;
+            v |= static_cast<std::uint32_t>((top + bottom + 1) >> 1) << shift;
         }
+        out[x] = v;
     }
 }
 
-// Any other step down (an odd side, or a side already 1): the bilinear sample itself.
-void resample(const std::uint32_t *src, int sw, int sh, std::uint32_t *dst, int dw, int dh)
+// Any other step down (an odd side, or a side already 1), one row: the bilinear sample.
+void resample_row(const std::uint32_t *r0, const std::uint32_t *r1, int y_weight, int sw,
+                  std::uint32_t *out, int dw)
 {
-    std::vector<Tap> xs(dw);
-    for (int x = 0; x < dw; x++)
-        xs[x] = tap(x, dw, sw);
-    for (int y = 0; y < dh; y++) {
-        const Tap ty = tap(y, dh, sh);
-        const std::uint32_t *r0 = src + static_cast<std::size_t>(ty.i0) * sw;
-        const std::uint32_t *r1 = src + static_cast<std::size_t>(ty.i1) * sw;
-        for (int x = 0; x < dw; x++) {
-            const Tap &tx = xs[x];
-            std::uint32_t v = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                auto byte = [shift](std::uint32_t p) { return static_cast<int>((p >> shift) & 255); };
-                const int top = lerp8(byte(r0[tx.i0]), byte(r0[tx.i1]), tx.weight);
-                const int bottom = lerp8(byte(r1[tx.i0]), byte(r1[tx.i1]), tx.weight);
-                v |= static_cast<std::uint32_t>(lerp8(top, bottom, ty.weight)) << shift;
-            }
-            dst[static_cast<std::size_t>(y) * dw + x] = v;
+    for (int x = 0; x < dw; x++) {
+        const Tap tx = tap(x, dw, sw);
+        std::uint32_t v = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            auto byte = [shift](std::uint32_t p) { return static_cast<int>((p >> shift) & 255); };
+            const int top = lerp8(byte(r0[tx.i0]), byte(r0[tx.i1]), tx.weight);
+            const int bottom = lerp8(byte(r1[tx.i0]), byte(r1[tx.i1]), tx.weight);
+            v |= static_cast<std::uint32_t>(lerp8(top, bottom, y_weight)) << shift;
         }
+        out[x] = v;
     }
 }
 
-// Level 0 is the bitmap upside down (texture row 0 is the bitmap's bottom row, as
-// AllegroGL uploads it); each smaller level is made from the one above.
-void fill_levels(BITMAP *bmp)
+// Row y of level 0 (texture row y is the bitmap's row h - 1 - y, as AllegroGL uploads
+// it) from a bitmap row; marked dirty where it changes.
+void take_top_row(int y, const std::uint32_t *row)
 {
     const Level &top = levels[0];
-    for (int y = 0; y < top.h; y++) {
-        const auto *row = reinterpret_cast<const std::uint32_t *>(bmp->line[top.h - 1 - y]);
-        std::uint32_t *out = &pixels[static_cast<std::size_t>(y) * top.w];
-        for (int x = 0; x < top.w; x++)
-            out[x] = row[x] | alpha_fill;
+    std::uint32_t *out = level_row(top, y);
+    const int w = top.w;
+    int x = 0;
+    bool changed = false;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(alpha_fill));
+    __m128i diff = _mm_setzero_si128();
+    for (; x + 4 <= w; x += 4) {
+        const __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), alpha);
+        diff = _mm_or_si128(diff, _mm_xor_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i *>(out + x))));
     }
+    changed = _mm_movemask_epi8(_mm_cmpeq_epi8(diff, _mm_setzero_si128())) != 0xFFFF;
+#endif
+    for (; x < w; x++)
+        changed |= out[x] != (row[x] | alpha_fill);
+    if (!changed)
+        return;
+    for (x = 0; x < w; x++)
+        out[x] = row[x] | alpha_fill;
+    levels[0].dirty[y] = 1;
+}
+
+// Every smaller level's rows made from a dirty row above, made anew and marked dirty.
+void remake_smaller_levels()
+{
     for (std::size_t i = 1; i < levels.size(); i++) {
-        const Level &s = levels[i - 1], &d = levels[i];
-        if (s.w == 2 * d.w && s.h == 2 * d.h)
-            halve(&pixels[s.offset], s.w, &pixels[d.offset], d.w, d.h);
-        else
-            resample(&pixels[s.offset], s.w, s.h, &pixels[d.offset], d.w, d.h);
+        const Level &s = levels[i - 1];
+        Level &d = levels[i];
+        for (int y = 0; y < d.h; y++) {
+            const Tap ty = d.halving ? Tap{2 * y, 2 * y + 1, 128} : tap(y, d.h, s.h);
+            if (!s.dirty[ty.i0] && !s.dirty[ty.i1])
+                continue;
+            if (d.halving)
+                halve_row(level_row(s, ty.i0), level_row(s, ty.i1), level_row(d, y), d.w);
+            else
+                resample_row(level_row(s, ty.i0), level_row(s, ty.i1), ty.weight, s.w,
+                             level_row(d, y), d.w);
+            d.dirty[y] = 1;
+        }
     }
+}
+
+// All levels from a bitmap of level 0's size.
+void fill_levels(BITMAP *bmp)
+{
+    const int h = levels[0].h;
+    for (int y = 0; y < h; y++)
+        take_top_row(y, reinterpret_cast<const std::uint32_t *>(bmp->line[h - 1 - y]));
+    remake_smaller_levels();
 }
 
 // Byte-wise RGBA rows, tightly packed, whatever the caller left in the pixel store.
@@ -209,6 +248,12 @@ std::vector<std::uint32_t> read_level(int level, int w, int h)
     return out;
 }
 
+void mark_clean()
+{
+    for (Level &l : levels)
+        std::fill(l.dirty.begin(), l.dirty.end(), 0);
+}
+
 // A texture with the levels of `pixels` and AllegroGL's parameters; left bound.
 GLuint make_own_texture()
 {
@@ -222,6 +267,7 @@ GLuint make_own_texture()
     for (std::size_t i = 0; i < levels.size(); i++)
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), own_format, levels[i].w,
                      levels[i].h, 0, GL_RGBA, GL_UNSIGNED_BYTE, &pixels[levels[i].offset]);
+    mark_clean();
     return tex;
 }
 
@@ -297,8 +343,34 @@ int prove_own_levels()
     return same ? 1 : 0;
 }
 
-// This frame's texture in GLtex, by the way the proof chose.
-void make_frame_texture()
+// The kept texture brought up to `pixels`: each run of dirty rows of each level replaced.
+void upload_dirty_rows()
+{
+    plain_pixel_store();
+    glBindTexture(GL_TEXTURE_2D, GLtex);
+    for (std::size_t i = 0; i < levels.size(); i++) {
+        const Level &l = levels[i];
+        for (int y = 0; y < l.h;) {
+            if (!l.dirty[y]) {
+                y++;
+                continue;
+            }
+            int end = y;
+            while (end < l.h && l.dirty[end])
+                end++;
+            glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), 0, y, l.w, end - y, GL_RGBA,
+                            GL_UNSIGNED_BYTE, level_row(l, y));
+            y = end;
+        }
+    }
+    mark_clean();
+    glPopClientAttrib();
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// This frame's texture in GLtex, by the way the proof chose; level 0 is taken from
+// GLbmp2 unless the caller has already taken it.
+void make_frame_texture(bool top_level_taken)
 {
     if (own_levels < 0)
         own_levels = prove_own_levels();
@@ -306,14 +378,11 @@ void make_frame_texture()
         GLtex = allegro_gl_make_texture(GLbmp2);
         return;
     }
-    fill_levels(GLbmp2);
-    plain_pixel_store();
-    glBindTexture(GL_TEXTURE_2D, GLtex);
-    for (std::size_t i = 0; i < levels.size(); i++)
-        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), 0, 0, levels[i].w, levels[i].h,
-                        GL_RGBA, GL_UNSIGNED_BYTE, &pixels[levels[i].offset]);
-    glPopClientAttrib();
-    glBindTexture(GL_TEXTURE_2D, 0);
+    if (top_level_taken)
+        remake_smaller_levels();
+    else
+        fill_levels(GLbmp2);
+    upload_dirty_rows();
 }
 }
 
@@ -418,6 +487,30 @@ void present::draw_frame_quad(float tx, float ty, float tz, float rx, float ry, 
     glEnd();
 }
 
+namespace {
+// The frame in GLbmp2 shown on the quad, then flipped.
+void show_staged(float tx, float ty, float tz, float rx, float ry, float rz,
+                 bool top_level_taken = false)
+{
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DITHER);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
+
+    make_frame_texture(top_level_taken);
+
+    draw_frame_quad(tx, ty, tz, rx, ry, rz);
+
+    // The caller finds no texture bound afterwards either way (a bound texture that is
+    // deleted leaves the binding at 0).
+    if (own_levels == 1)
+        glBindTexture(GL_TEXTURE_2D, 0);
+    else
+        glDeleteTextures(1, &GLtex);
+    allegro_gl_flip();
+}
+}
+
 void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, float rz,
               BITMAP *src)
 {
@@ -442,29 +535,50 @@ void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, fl
         GLcr_bmp = 1;
     }
     stage(src);
-
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_DITHER);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
-
-    make_frame_texture();
-
-    draw_frame_quad(tx, ty, tz, rx, ry, rz);
-
-    // The caller finds no texture bound afterwards either way (a bound texture that is
-    // deleted leaves the binding at 0).
-    if (own_levels == 1)
-        glBindTexture(GL_TEXTURE_2D, 0);
-    else
-        glDeleteTextures(1, &GLtex);
-    allegro_gl_flip();
+    show_staged(tx, ty, tz, rx, ry, rz);
 }
 
+namespace {
+// Whether bmp is a plain 32-bit 640 x 480 memory bitmap of its own, drawn whole.
+bool whole_frame_bitmap(BITMAP *bmp)
+{
+    return is_memory_bitmap(bmp) && !is_sub_bitmap(bmp) && bitmap_color_depth(bmp) == 32 &&
+           bmp->w == 640 && bmp->h == 480 && bmp->cl == 0 && bmp->ct == 0 && bmp->cr == 640 &&
+           bmp->cb == 480;
+}
+
+void copy_if_changed(BITMAP *to, int y, const std::uint32_t *row)
+{
+    if (std::memcmp(to->line[y], row, 640 * 4) != 0)
+        std::memcpy(to->line[y], row, 640 * 4);
+}
+}
+
+// The demo's frame. Where the kept texture is in use and the three bitmaps are plain
+// 640 x 480 ones, the copy into gl, the staging copy into GLbmp2, level 0 of the texture
+// and the clear of buf are made in one pass over buf's rows, each row while it is in the
+// cache, and a row already holding what it would be given is left as it is; the bitmaps
+// end as the step-by-step calls leave them. Otherwise those calls, one by one.
 void doublebuffering()
 {
     if (!buf || !gl)
         return;
+    if (gl_display_open() && own_levels == 1 && GLcr_bmp == 1 && buf != gl &&
+        buf != GLbmp2 && gl != GLbmp2 &&
+        whole_frame_bitmap(buf) && whole_frame_bitmap(gl) && whole_frame_bitmap(GLbmp2)) {
+        for (int y = 0; y < 480; y++) {
+            const auto *row = reinterpret_cast<const std::uint32_t *>(buf->line[y]);
+            copy_if_changed(gl, y, row);
+            copy_if_changed(GLbmp2, y, row);
+            take_top_row(479 - y, row);
+            std::memset(buf->line[y], 0, 640 * 4);
+        }
+        GLw = 640;
+        GLh = 480;
+        show_staged(0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, true);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
     blit(buf, gl, 0, 0, 0, 0, 640, 480);
     renderGL(640, 480, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, gl);
     if (gl_display_open())

@@ -104,6 +104,136 @@ TEST(PresentationDifferential, DriverLevelsWhenChosen)
     EXPECT_EQ(present::own_levels, 0);
 }
 
+// The kept texture is brought up to date row by row: a frame replaces only the rows that
+// differ from the frame before, and the smaller levels made from them. Each row changes
+// part of the picture the frame before showed; every frame must still show as the
+// reference shows it, at placements that sample the largest and the smallest levels.
+struct Change {
+    const char *name;
+    int x, y, w, h;         // the part repainted; w or h 0 for none
+    bool top_byte_only;     // only the byte above red, green and blue
+};
+const Change kChanges[] = {
+    {"nothing", 0, 0, 0, 0, false},
+    {"the top-left pixel", 0, 0, 1, 1, false},
+    {"the bottom-right pixel", 639, 479, 1, 1, false},
+    {"one odd row", 0, 241, 640, 1, false},
+    {"a sprite-sized block", 301, 187, 21, 21, false},
+    {"the first and the last rows", 0, 0, 640, 3, false},
+    {"the unused byte of a block", 40, 40, 200, 100, true},
+    {"a block the size of a small level", 620, 0, 20, 15, false},
+    {"everything", 0, 0, 640, 480, false},
+    {"the last rows", 0, 470, 640, 10, false},
+};
+
+void repaint(BITMAP *bmp, const Change &c, std::mt19937 &rng)
+{
+    for (int y = c.y; y < c.y + c.h; y++)
+        for (int x = c.x; x < c.x + c.w; x++) {
+            auto *p = reinterpret_cast<std::uint32_t *>(bmp->line[y]) + x;
+            *p = c.top_byte_only ? (*p & 0xFFFFFFu) | (rng() & 0xFF000000u)
+                                 : (makecol(pick(rng, 0, 255), pick(rng, 0, 255), pick(rng, 0, 255)) |
+                                    (rng() & 0xFF000000u));
+        }
+}
+
+TEST(PresentationDifferential, FramesChangingInPartsMatchTheReference)
+{
+    open_display();
+    std::mt19937 rng(11);
+    Bitmap picture(random_picture(rng, 640, 480, 1.0));
+    for (const Placement &p : {kPlacements[0], kPlacements[5], kPlacements[8]}) {
+        for (const Change &c : kChanges) {
+            repaint(picture.get(), c, rng);
+            auto show = [&](auto render) {
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                render(640, 480, p.tx, p.ty, p.tz, p.rx, p.ry, p.rz, picture.get());
+                return read_front();
+            };
+            const Frame expected = show(reference_present::renderGL);
+            ASSERT_EQ(first_difference(expected, show(renderGL)), "")
+                << p.name << " placement, after changing " << c.name;
+        }
+    }
+}
+
+// doublebuffering against the reference's, frame by frame, as a game drives it: a
+// background with a sprite that moves, stops and is hidden, a caller that draws into gl
+// between frames, and bitmaps that the one-pass frame does not take (a clipped buf, a gl
+// inside a bigger bitmap), which must come out as the step-by-step calls leave them.
+// After every frame the window, gl, buf and the staging bitmap are compared.
+bool same_bitmap(BITMAP *a, BITMAP *b)
+{
+    if (a->w != b->w || a->h != b->h)
+        return false;
+    for (int y = 0; y < a->h; y++)
+        for (int x = 0; x < a->w; x++)
+            if (getpixel(a, x, y) != getpixel(b, x, y))
+                return false;
+    return true;
+}
+
+TEST(PresentationDifferential, DoublebufferingMatchesTheReferenceFrameByFrame)
+{
+    open_display();
+    std::mt19937 rng(5);
+    Bitmap background(random_picture(rng, 640, 480, 1.0));
+    Bitmap sprite(random_picture(rng, 21, 21, 0.7));
+    Bitmap big_gl(create_bitmap(700, 500));
+    Bitmap own_buf(create_bitmap(640, 480)), own_gl(create_bitmap(640, 480));
+    Bitmap ref_buf(create_bitmap(640, 480)), ref_gl(create_bitmap(640, 480));
+    Bitmap inner_gl(create_sub_bitmap(big_gl.get(), 30, 10, 640, 480));
+    struct Step {
+        const char *name;
+        int sprite_x, sprite_y;   // -100: no sprite
+        bool scribble_gl, clip_buf, gl_inside;
+    };
+    const Step steps[] = {
+        {"first frame", 100, 100, false, false, false},
+        {"sprite moved right", 101, 100, false, false, false},
+        {"sprite still", 101, 100, false, false, false},
+        {"sprite moved down", 101, 101, false, false, false},
+        {"sprite at the bottom edge", 300, 470, false, false, false},
+        {"sprite hidden", -100, -100, false, false, false},
+        {"caller drew into gl", 50, 60, true, false, false},
+        {"sprite at the top edge", 619, -5, false, false, false},
+        {"buf clipped", 200, 200, false, true, false},
+        {"gl inside a bigger bitmap", 210, 200, false, false, true},
+        {"back to plain bitmaps", 220, 200, false, false, false},
+    };
+    for (const Step &s : steps) {
+        auto frame = [&](BITMAP *b, BITMAP *g, void (*present)()) {
+            blit(background.get(), b, 0, 0, 0, 0, 640, 480);
+            if (s.sprite_x > -100)
+                draw_sprite(b, sprite.get(), s.sprite_x, s.sprite_y);
+            if (s.scribble_gl)
+                rectfill(g, 10, 10, 300, 200, makecol(1, 2, 3));
+            if (s.clip_buf)
+                set_clip_rect(b, 5, 7, 600, 400);
+            buf = b;
+            gl = s.gl_inside ? inner_gl.get() : g;
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            present();
+            set_clip_rect(b, 0, 0, 639, 479);
+            return read_front();
+        };
+        const Frame expected = frame(ref_buf.get(), ref_gl.get(), reference_present::doublebuffering);
+        Bitmap ref_big(create_bitmap(700, 500));
+        blit(big_gl.get(), ref_big.get(), 0, 0, 0, 0, 700, 500);
+        const Frame got = frame(own_buf.get(), own_gl.get(), doublebuffering);
+        ASSERT_EQ(first_difference(expected, got), "") << s.name;
+        EXPECT_TRUE(same_bitmap(ref_buf.get(), own_buf.get())) << s.name << ": buf";
+        EXPECT_TRUE(same_bitmap(ref_gl.get(), own_gl.get())) << s.name << ": gl";
+        EXPECT_TRUE(same_bitmap(reference_present::GLbmp2, present::GLbmp2)) << s.name << ": staging";
+        EXPECT_EQ(present::GLw, 640);
+        EXPECT_EQ(present::GLh, 480);
+    }
+    if (on_llvmpipe()) {
+        EXPECT_EQ(present::own_levels, 1);
+    }
+    buf = gl = nullptr;
+}
+
 // The GL state a caller finds after renderGL, with some of its own set before.
 struct GlState {
     std::vector<GLint> ints;
