@@ -368,8 +368,8 @@ void upload_dirty_rows()
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-// This frame's texture in GLtex, by the way the proof chose; level 0 is taken from
-// GLbmp2 unless the caller has already taken it.
+// This frame's texture in GLtex, by the way the proof chose; the kept texture's level 0
+// is taken from GLbmp2 unless the caller has already taken it.
 void make_frame_texture(bool top_level_taken)
 {
     if (own_levels < 0)
@@ -554,23 +554,25 @@ void copy_if_changed(BITMAP *to, int y, const std::uint32_t *row)
 }
 }
 
-// The demo's frame. Where the kept texture is in use and the three bitmaps are plain
-// 640 x 480 ones, the copy into gl, the staging copy into GLbmp2, level 0 of the texture
-// and the clear of buf are made in one pass over buf's rows, each row while it is in the
-// cache, and a row already holding what it would be given is left as it is; the bitmaps
-// end as the step-by-step calls leave them. Otherwise those calls, one by one.
+// The demo's frame. Once the first frame has settled how the texture is made, and where
+// the three bitmaps are plain 32-bit 640 x 480 ones, the copy into gl, the staging copy
+// into GLbmp2, level 0 of the kept texture (where it is in use) and the clear of buf are
+// made in one pass over buf's rows, each row while it is in the cache, and a row already
+// holding what it would be given is left as it is; the bitmaps end as the step-by-step
+// calls leave them. Otherwise those calls, one by one.
 void doublebuffering()
 {
     if (!buf || !gl)
         return;
-    if (gl_display_open() && own_levels == 1 && GLcr_bmp == 1 && buf != gl &&
+    if (gl_display_open() && own_levels >= 0 && GLcr_bmp == 1 && buf != gl &&
         buf != GLbmp2 && gl != GLbmp2 &&
         whole_frame_bitmap(buf) && whole_frame_bitmap(gl) && whole_frame_bitmap(GLbmp2)) {
         for (int y = 0; y < 480; y++) {
             const auto *row = reinterpret_cast<const std::uint32_t *>(buf->line[y]);
             copy_if_changed(gl, y, row);
             copy_if_changed(GLbmp2, y, row);
-            take_top_row(479 - y, row);
+            if (own_levels == 1)
+                take_top_row(479 - y, row);
             std::memset(buf->line[y], 0, 640 * 4);
         }
         GLw = 640;

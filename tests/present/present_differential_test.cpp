@@ -173,7 +173,7 @@ bool same_bitmap(BITMAP *a, BITMAP *b)
     return true;
 }
 
-TEST(PresentationDifferential, DoublebufferingMatchesTheReferenceFrameByFrame)
+void compare_doublebuffering_runs()
 {
     open_display();
     std::mt19937 rng(5);
@@ -228,10 +228,23 @@ TEST(PresentationDifferential, DoublebufferingMatchesTheReferenceFrameByFrame)
         EXPECT_EQ(present::GLw, 640);
         EXPECT_EQ(present::GLh, 480);
     }
+    buf = gl = nullptr;
+}
+
+TEST(PresentationDifferential, DoublebufferingMatchesTheReferenceFrameByFrame)
+{
+    compare_doublebuffering_runs();
     if (on_llvmpipe()) {
         EXPECT_EQ(present::own_levels, 1);
     }
-    buf = gl = nullptr;
+}
+
+TEST(PresentationDifferential, DoublebufferingWithDriverLevelsMatchesTheReference)
+{
+    open_display();
+    present::own_levels = 0;
+    compare_doublebuffering_runs();
+    EXPECT_EQ(present::own_levels, 0);
 }
 
 // The GL state a caller finds after renderGL, with some of its own set before.
