@@ -156,11 +156,11 @@ BENCHMARK_CAPTURE(demo_frame_over_doublebuffering, reference, reference_frame)
 // The presentation against its peer, an SDL2 streaming texture in a program of its own
 // (bench/sdl_peer.cpp) on the same X server, both showing the demo's drawn frame. Every
 // iteration runs six blocks in turn, each timed but its first call: doublebuffering of
-// the demo's frame with the player one pixel further right each call (buf refilled by
-// one blit and one sprite before each call, as the peer has its frame ready), the same
+// the demo's frame with the player one pixel further right each call, the same
 // where every pixel changes every frame, doublebuffering as it runs where the driver's
 // levels are not proven, the first-written presentation ("before"), the fast path's
-// floor (below) and the peer's frames, which upload the whole frame every time. The
+// floor (below) and the peer's frames, which upload the whole frame every time. Only the
+// presentation's own calls are timed, not the drawing of the frame into buf. The
 // medians of the iterations' ratios to the peer are the figures; wall time throughout.
 namespace {
 struct Peer {
@@ -210,54 +210,67 @@ void stop_peer(Peer &peer)
     waitpid(peer.pid, nullptr, 0);
 }
 
-// The demo's frame without the player, and the same with every colour inverted.
+// The demo's frame without the player, and the same with every colour inverted. Each
+// block's call draws its frame into buf (as the game would, untimed) and gives the
+// seconds its presentation took.
 BITMAP *presented_frame = nullptr;
 BITMAP *inverted_frame = nullptr;
 int frames_shown = 0;
-void doublebuffering_frame()
+double seconds_of(void (*present)())
+{
+    const auto start = std::chrono::steady_clock::now();
+    present();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+void draw_demo_frame()
 {
     blit(presented_frame, buf, 0, 0, 0, 0, 640, 480);
     draw_sprite(buf, vemo2gl::bit, vemo2gl::x + frames_shown++ % 64, vemo2gl::y);
-    doublebuffering();
 }
-void changing_doublebuffering_frame()
+double doublebuffering_frame()
+{
+    draw_demo_frame();
+    return seconds_of(doublebuffering);
+}
+double changing_doublebuffering_frame()
 {
     blit(frames_shown++ % 2 ? inverted_frame : presented_frame, buf, 0, 0, 0, 0, 640, 480);
-    doublebuffering();
+    return seconds_of(doublebuffering);
 }
 // doublebuffering as it runs where the proof fails: the driver's levels in a new texture
 // every frame. The kept texture waits aside meanwhile.
-void fallback_doublebuffering_frame()
+double fallback_doublebuffering_frame()
 {
     const GLuint kept = present::GLtex;
     const int mode = present::own_levels;
     present::own_levels = 0;
-    doublebuffering_frame();
+    const double seconds = doublebuffering_frame();
     present::own_levels = mode;
     present::GLtex = kept;
+    return seconds;
 }
-void reference_doublebuffering_frame()
+double reference_doublebuffering_frame()
 {
-    blit(presented_frame, buf, 0, 0, 0, 0, 640, 480);
-    draw_sprite(buf, vemo2gl::bit, vemo2gl::x + frames_shown++ % 64, vemo2gl::y);
-    reference_present::doublebuffering();
+    draw_demo_frame();
+    return seconds_of(reference_present::doublebuffering);
 }
 
 // The floor of the fast path: only the quad with the kept texture (last filled by the
 // doublebuffering block), the flip and the clear, as renderGL and doublebuffering draw
 // them; no copy, no levels, no upload. What the fast path cannot go below.
-void draw_and_flip_only()
+double draw_and_flip_only()
 {
-    present::draw_frame_quad(0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    allegro_gl_flip();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return seconds_of([] {
+        present::draw_frame_quad(0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        allegro_gl_flip();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    });
 }
 
 void doublebuffering_over_sdl_peer(benchmark::State &state)
 {
     using namespace vemo2gl;
-    using Clock = std::chrono::steady_clock;
     constexpr int kBlock = 16;
     presented_frame = create_bitmap(640, 480);
     clear(presented_frame);
@@ -277,12 +290,12 @@ void doublebuffering_over_sdl_peer(benchmark::State &state)
         state.SkipWithError("cannot start the SDL2 peer");
         return;
     }
-    auto timed = [](void (*call)()) {
+    auto timed = [](double (*call)()) {
         call();
-        const auto start = Clock::now();
+        double seconds = 0;
         for (int i = 0; i < kBlock; i++)
-            call();
-        return std::chrono::duration<double>(Clock::now() - start).count() / kBlock;
+            seconds += call();
+        return seconds / kBlock;
     };
     std::vector<double> ours, changing, fallback, reference, floors, peers;
     std::vector<double> ours_ratio, changing_ratio, fallback_ratio, reference_ratio, floor_ratio;
