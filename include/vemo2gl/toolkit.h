@@ -104,7 +104,8 @@ void gfxGL(int w, int h, int fullscreen, int depth);
 // src may be of any colour depth. Does nothing when src is null, when no display is
 // open, on a first call whose w or h is not positive, or for a w x h that no bitmap can
 // have (more than 2^31 bytes at 4 bytes a pixel). Leaves no texture bound; where
-// the driver is proven to allow it, one texture name stays in use for the run.
+// the driver is proven to allow it, one texture name stays in use for the run, and a
+// frame sends it only the rows that changed since the frame before.
 void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, float rz,
               BITMAP *src);
 // The demo's whole frame presentation, once per frame: copies `buf` to `gl`, shows `gl`
@@ -112,7 +113,9 @@ void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, fl
 // for the next frame and clears `buf` to black. So each frame draws its whole picture
 // into `buf` anew. It makes no waits of its own (AllegroGL has no retrace wait): pace the
 // loop with Allegro's timer (install_int_ex) or rest(). Does nothing when buf or gl is
-// null (vemo_start makes them); with no display open it only copies and clears.
+// null (vemo_start makes them); with no display open it only copies and clears. It is
+// quickest with buf and gl as vemo_start makes them, separate 32-bit 640 x 480 bitmaps
+// with no clipping: then the copies and the clear are made in one pass over the rows.
 void doublebuffering();
 
 // Paced end of frame, once per frame in place of the game's own copy to the screen:
