@@ -19,6 +19,12 @@
 #include <vector>
 
 namespace {
+double median(std::vector<double> &v)
+{
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
 void doublebuffering_alone(benchmark::State &state)
 {
     for (auto _ : state)
@@ -133,10 +139,6 @@ void demo_frame_over_doublebuffering(benchmark::State &state, void (*frame)())
         state.SetIterationTime(frames.back());
     }
     all_arrows(0);
-    auto median = [](std::vector<double> &v) {
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
     state.counters["db_us"] = median(alones) * 1e6;
     state.counters["frame_us"] = median(frames) * 1e6;
     state.counters[kPairRatio] = median(ratios);
@@ -322,10 +324,6 @@ void doublebuffering_over_sdl_peer(benchmark::State &state)
     destroy_bitmap(inverted_frame);
     if (ours_ratio.empty())
         return;
-    auto median = [](std::vector<double> &v) {
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
     state.counters["db_us"] = median(ours) * 1e6;
     state.counters["changing_us"] = median(changing) * 1e6;
     state.counters[kChangingPeerRatio] = median(changing_ratio);

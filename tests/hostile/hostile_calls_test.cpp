@@ -24,16 +24,6 @@ int untouched(BITMAP *bmp, std::uint32_t rgb)
     return 1;
 }
 
-// 1 when the two bitmaps hold the same pixels.
-int same(BITMAP *a, BITMAP *b)
-{
-    for (int y = 0; y < a->h; y++)
-        for (int x = 0; x < a->w; x++)
-            if (getpixel(a, x, y) != getpixel(b, x, y))
-                return 0;
-    return 1;
-}
-
 // collisione with the demo's 640 x 480 canvas: an 8 x 8 opaque square at (x1, y1), an
 // opaque 640 x 480 picture at the origin (every point of the canvas is a wall).
 int collide(int cw, int ch, int x1, int y1, int x2 = 0, int y2 = 0)
@@ -157,7 +147,7 @@ const Call kCalls[] = {
          Bitmap a = plain(40, 30, kGround), b = plain(40, 30, kGround), s = plain(10, 6, kInk);
          sprite(a.get(), s.get(), 10, 6, 15, 12, INT_MAX, 0, 0);
          sprite(b.get(), s.get(), 10, 6, 15, 12, 255, 0, 0);
-         return same(a.get(), b.get()) * 10 + untouched(a.get(), kGround);
+         return same_pixels(a.get(), b.get()) * 10 + untouched(a.get(), kGround);
      }, 10},
 
     // doppiobuffering: null bitmaps make the call do nothing; no retrace wait without a

@@ -162,17 +162,6 @@ TEST(PresentationDifferential, FramesChangingInPartsMatchTheReference)
 // between frames, and bitmaps that the one-pass frame does not take (a clipped buf, a gl
 // inside a bigger bitmap), which must come out as the step-by-step calls leave them.
 // After every frame the window, gl, buf and the staging bitmap are compared.
-bool same_bitmap(BITMAP *a, BITMAP *b)
-{
-    if (a->w != b->w || a->h != b->h)
-        return false;
-    for (int y = 0; y < a->h; y++)
-        for (int x = 0; x < a->w; x++)
-            if (getpixel(a, x, y) != getpixel(b, x, y))
-                return false;
-    return true;
-}
-
 void compare_doublebuffering_runs()
 {
     open_display();
@@ -222,9 +211,9 @@ void compare_doublebuffering_runs()
         blit(big_gl.get(), ref_big.get(), 0, 0, 0, 0, 700, 500);
         const Frame got = frame(own_buf.get(), own_gl.get(), doublebuffering);
         ASSERT_EQ(first_difference(expected, got), "") << s.name;
-        EXPECT_TRUE(same_bitmap(ref_buf.get(), own_buf.get())) << s.name << ": buf";
-        EXPECT_TRUE(same_bitmap(ref_gl.get(), own_gl.get())) << s.name << ": gl";
-        EXPECT_TRUE(same_bitmap(reference_present::GLbmp2, present::GLbmp2)) << s.name << ": staging";
+        EXPECT_TRUE(same_pixels(ref_buf.get(), own_buf.get())) << s.name << ": buf";
+        EXPECT_TRUE(same_pixels(ref_gl.get(), own_gl.get())) << s.name << ": gl";
+        EXPECT_TRUE(same_pixels(reference_present::GLbmp2, present::GLbmp2)) << s.name << ": staging";
         EXPECT_EQ(present::GLw, 640);
         EXPECT_EQ(present::GLh, 480);
     }

@@ -6,17 +6,7 @@
 #include "reference.h"
 #include "sprite_state.h"
 
-#include <cstring>
-
 namespace {
-bool same_pixels(BITMAP *a, BITMAP *b)
-{
-    for (int y = 0; y < a->h; y++)
-        if (std::memcmp(a->line[y], b->line[y], static_cast<size_t>(a->w) * 4) != 0)
-            return false;
-    return true;
-}
-
 bool all_magenta(BITMAP *bmp)
 {
     for (int y = 0; y < bmp->h; y++)
