@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace almp3 = vemo2gl::detail::almp3;
+
 namespace {
 const int kBlock = 32768;   // what poll_mp3_file reads from the file at a time
 
@@ -51,9 +53,9 @@ void mp3_decode_buffer(benchmark::State &state)
     std::vector<short> out(4 * rec->stream->frame_samples * rec->stream->channels);
     for (auto _ : state) {
         ALMP3_MP3STREAM *s = rec->stream;
-        if (void *block = almp3_get_mp3stream_buffer(s)) {
+        if (void *block = vemo2gl::detail::almp3_get_mp3stream_buffer(s)) {
             const long n = pack_fread(block, kBlock, rec->file);
-            almp3_free_mp3stream_buffer(s, n == kBlock ? -1 : static_cast<int>(n < 0 ? 0 : n));
+            vemo2gl::detail::almp3_free_mp3stream_buffer(s, n == kBlock ? -1 : static_cast<int>(n < 0 ? 0 : n));
         }
         if (almp3::decode(s, out.data(), static_cast<int>(out.size() * 2)) != almp3::FILLED) {
             state.PauseTiming();

@@ -20,6 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace almp3 = vemo2gl::detail::almp3;
+
 namespace {
 
 const int kBlock = 32768;
@@ -65,9 +67,9 @@ int stream(const char *file)
     std::vector<short> out(4 * s->frame_samples * s->channels);  // a 4-frame audio buffer
     long long buffers = 0, held = 0;
     for (almp3::Fill r = almp3::FILLED; r == almp3::FILLED; buffers++) {
-        if (void *block = almp3_get_mp3stream_buffer(s)) {
+        if (void *block = vemo2gl::detail::almp3_get_mp3stream_buffer(s)) {
             const long n = pack_fread(block, kBlock, rec->file);
-            almp3_free_mp3stream_buffer(s, n == kBlock ? -1 : static_cast<int>(n < 0 ? 0 : n));
+            vemo2gl::detail::almp3_free_mp3stream_buffer(s, n == kBlock ? -1 : static_cast<int>(n < 0 ? 0 : n));
         }
         const long long at = mpg123_framepos(s->dec);  // -1 before the first frame
         if (at >= 0 && s->fed - at > held)

@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace present = vemo2gl::detail::present;
+
 namespace {
 double median(std::vector<double> &v)
 {

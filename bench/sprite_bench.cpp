@@ -6,6 +6,8 @@
 #include "reference.h"
 #include "sprites/scroller_state.h"
 
+namespace scroller = vemo2gl::detail::scroller;
+
 namespace {
 using Draw = void (*)(BITMAP *, BITMAP *, int, int, int, int, int, int, int);
 

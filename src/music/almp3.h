@@ -7,6 +7,7 @@
 
 struct ALMP3_MP3STREAM;
 
+namespace vemo2gl::detail {
 // Starts a stream from its first block (copied; the caller's buffer is free on return).
 // The first Layer III frame is looked for, bytes ahead of it skipped; data without one,
 // or whose first frame is Layer I or II, gives null. `last` is TRUE when no block follows;
@@ -25,5 +26,6 @@ void almp3_free_mp3stream_buffer(ALMP3_MP3STREAM *mp3, int bytes_used);
 int almp3_poll_mp3stream(ALMP3_MP3STREAM *mp3);
 // Stops the sound if it plays and frees everything; null is ignored.
 void almp3_destroy_mp3stream(ALMP3_MP3STREAM *mp3);
+}  // namespace vemo2gl::detail
 
 #endif

@@ -31,7 +31,7 @@ struct ALMP3_MP3STREAM {
     bool stopped;            // ended, corrupt or starved; nothing plays again
 };
 
-namespace almp3 {
+namespace vemo2gl::detail::almp3 {
 // Bytes of an ID3v2 tag (header, body and any footer) that starts the data, 0 when none.
 int id3v2_length(const unsigned char *p, int len);
 

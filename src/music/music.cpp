@@ -10,14 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace music {
+namespace vemo2gl::detail::music {
 
 // Each tag is passed over by its size, a block at a time, so that only one block is ever
 // held; the rest of the block it ends in moves to the front and is topped up from the file.
 long first_block(PACKFILE *file, unsigned char *data)
 {
     long len = pack_fread(data, kBlock, file);
-    for (long tag; len > 0 && (tag = almp3::id3v2_length(data, static_cast<int>(len))) > 0;) {
+    for (long tag; len > 0 && (tag = vemo2gl::detail::almp3::id3v2_length(data, static_cast<int>(len))) > 0;) {
         while (tag >= len) {
             if (len < kBlock)  // the file ends inside the tag
                 return 0;
@@ -48,12 +48,12 @@ MP3_FILE_REC *open_mp3_file(const char *filename)
     mp3->file = pack_fopen(filename, "r");
     mp3->stream = nullptr;
     if (mp3->file) {
-        unsigned char data[music::kBlock];
-        const long len = music::first_block(mp3->file, data);
+        unsigned char data[vemo2gl::detail::music::kBlock];
+        const long len = vemo2gl::detail::music::first_block(mp3->file, data);
         // A short first block is also the last one.
         if (len > 0)
-            mp3->stream = almp3_create_mp3stream(data, static_cast<int>(len),
-                                                 len < music::kBlock ? TRUE : FALSE);
+            mp3->stream = vemo2gl::detail::almp3_create_mp3stream(data, static_cast<int>(len),
+                                                 len < vemo2gl::detail::music::kBlock ? TRUE : FALSE);
     }
     if (!mp3->stream) {
         if (mp3->file)
@@ -68,7 +68,7 @@ int play_mp3_file(MP3_FILE_REC *mp3, int len, int vol, int pan)
 {
     if (!mp3)
         return -1;
-    return almp3_play_mp3stream(mp3->stream, len, vol, pan);
+    return vemo2gl::detail::almp3_play_mp3stream(mp3->stream, len, vol, pan);
 }
 
 int poll_mp3_file(MP3_FILE_REC *mp3)
@@ -77,13 +77,13 @@ int poll_mp3_file(MP3_FILE_REC *mp3)
         return -1;
     // The block the layer asks for is read and handed in before it decodes. A block that
     // held only a tag between joined files is followed by the next at once.
-    while (void *block = almp3_get_mp3stream_buffer(mp3->stream)) {
-        const long len = pack_fread(block, music::kBlock, mp3->file);
+    while (void *block = vemo2gl::detail::almp3_get_mp3stream_buffer(mp3->stream)) {
+        const long len = pack_fread(block, vemo2gl::detail::music::kBlock, mp3->file);
         // A short read, a failed one included, ends the data.
-        almp3_free_mp3stream_buffer(mp3->stream,
-                                    len == music::kBlock ? -1 : static_cast<int>(len < 0 ? 0 : len));
+        vemo2gl::detail::almp3_free_mp3stream_buffer(mp3->stream,
+                                    len == vemo2gl::detail::music::kBlock ? -1 : static_cast<int>(len < 0 ? 0 : len));
     }
-    return almp3_poll_mp3stream(mp3->stream);
+    return vemo2gl::detail::almp3_poll_mp3stream(mp3->stream);
 }
 
 void close_mp3_file(MP3_FILE_REC *mp3)
@@ -91,6 +91,6 @@ void close_mp3_file(MP3_FILE_REC *mp3)
     if (!mp3)
         return;
     pack_fclose(mp3->file);
-    almp3_destroy_mp3stream(mp3->stream);
+    vemo2gl::detail::almp3_destroy_mp3stream(mp3->stream);
     std::free(mp3);
 }

@@ -4,7 +4,7 @@
 
 #include "toolkit.h"
 
-namespace music {
+namespace vemo2gl::detail::music {
 const int kBlock = 32768;  // reads of the file ask for this many bytes
 
 // Reads the first block of audio into `data` (kBlock bytes): what follows the ID3v2 tags

@@ -38,7 +38,7 @@ int saturated(long long v)
 }
 }
 
-namespace pacing {
+namespace vemo2gl::detail::pacing {
 int tempo1 = 0;
 int fps = 0;
 int fps1 = 0;
@@ -56,7 +56,7 @@ void (*retrace_wait)() = real_retrace_wait;
 void (*clear_wait)() = real_clear_wait;
 }
 
-using namespace pacing;
+using namespace vemo2gl::detail::pacing;
 
 void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int reset,
                      int mode)

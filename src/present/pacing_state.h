@@ -7,7 +7,7 @@
 
 #include "toolkit.h"
 
-namespace pacing {
+namespace vemo2gl::detail::pacing {
 extern int tempo1;        // calendar second the current period began; 0: none running
 extern int fps;           // calls counted in the current period
 extern int fps1;          // count of the last completed period; the number shown

@@ -38,7 +38,7 @@
 BITMAP *buf = nullptr;
 BITMAP *gl = nullptr;
 
-namespace present {
+namespace vemo2gl::detail::present {
 int GLw = 0, GLh = 0;
 int GLcr_bmp = 0;
 BITMAP *GLbmp2 = nullptr;
@@ -46,7 +46,7 @@ GLuint GLtex = 0;
 int own_levels = -1;
 }
 
-using namespace present;
+using namespace vemo2gl::detail::present;
 
 namespace {
 // One level of the kept texture inside `pixels`, as the texture holds it: bottom row first.
@@ -460,7 +460,7 @@ void stage(BITMAP *src)
 }
 }
 
-void present::draw_frame_quad(float tx, float ty, float tz, float rx, float ry, float rz)
+void vemo2gl::detail::present::draw_frame_quad(float tx, float ty, float tz, float rx, float ry, float rz)
 {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

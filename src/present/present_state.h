@@ -5,7 +5,7 @@
 #include "toolkit.h"
 #include <GL/gl.h>
 
-namespace present {
+namespace vemo2gl::detail::present {
 extern int GLw, GLh;      // size given to the latest renderGL call
 extern int GLcr_bmp;      // 1 once GLbmp2 exists
 extern BITMAP *GLbmp2;    // staging bitmap, first call's size, never resized

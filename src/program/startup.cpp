@@ -26,14 +26,14 @@
 #include <cstring>
 #include <string>
 
-namespace program {
+namespace vemo2gl::detail::program {
 volatile sig_atomic_t quit_signal = 0;     // SIGINT or SIGTERM once one arrived, else 0
 volatile sig_atomic_t close_pressed = 0;   // 1 once the window's close button was pressed
 char x_gone_message[160] = "the X server went away; ending\n";
 std::size_t x_gone_length = std::strlen(x_gone_message);
 }
 
-using namespace program;
+using namespace vemo2gl::detail::program;
 
 namespace {
 // The signals that ask the program to end (vemo_end turns them into exit statuses).

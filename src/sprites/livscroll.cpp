@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace scroller {
+namespace vemo2gl::detail::scroller {
 int array = 2;
 int schermox = 0;
 int schermoy = 0;
@@ -55,7 +55,7 @@ void reset()
 }
 }
 
-using namespace scroller;
+using namespace vemo2gl::detail::scroller;
 
 namespace {
 constexpr std::uint32_t kMask = 0xFF00FF;   // magenta in 32 bits, in either pixel layout

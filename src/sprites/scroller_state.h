@@ -4,7 +4,7 @@
 
 #include "toolkit.h"
 
-namespace scroller {
+namespace vemo2gl::detail::scroller {
 constexpr int kRows = 10000;     // size of the row tables; h must stay below it
 
 extern int array;                // set-up phase: 2 no bitmaps, 1 tables not filled, 0 ready

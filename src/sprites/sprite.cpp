@@ -17,12 +17,12 @@
 #include <climits>
 #include <cmath>
 
-namespace sprites {
+namespace vemo2gl::detail::sprites {
 int data = 1;
 BITMAP *oggetto1 = nullptr;
 }
 
-using namespace sprites;
+using namespace vemo2gl::detail::sprites;
 
 namespace {
 // The canvas is three times the display in each direction. With no display open that

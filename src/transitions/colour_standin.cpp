@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace transitions {
+namespace vemo2gl::detail::transitions {
 
 BITMAP *make_bitmap(int w, int h)
 {

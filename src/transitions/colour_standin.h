@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace transitions {
+namespace vemo2gl::detail::transitions {
 
 // create_bitmap(w, h), or null when w or h is not positive, when the pixels would not fit
 // the int byte count Allegro sizes them with, or when memory runs out.

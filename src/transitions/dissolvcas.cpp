@@ -8,16 +8,16 @@
 
 #include <cstdlib>
 
-namespace block_dissolve {
+namespace vemo2gl::detail::block_dissolve {
 int dispixflag = 0;
 BITMAP *dispixdest3 = nullptr;
 double dispixciclo = 0.0;
 int disrandx = 0, disrandy = 0;
 }
 
-using namespace block_dissolve;
-using transitions::fill_area;
-using transitions::make_bitmap;
+using namespace vemo2gl::detail::block_dissolve;
+using vemo2gl::detail::transitions::fill_area;
+using vemo2gl::detail::transitions::make_bitmap;
 
 namespace {
 void end_run()

@@ -4,7 +4,7 @@
 
 #include "toolkit.h"
 
-namespace block_dissolve {
+namespace vemo2gl::detail::block_dissolve {
 extern int dispixflag;            // 1 while a run is under way
 extern BITMAP *dispixdest3;       // the picture being built, w x h, alive for one run
 extern double dispixciclo;        // calls made in this run, counted exactly

@@ -34,15 +34,15 @@ bool has_avx2()
 }
 }
 
-namespace fade {
+namespace vemo2gl::detail::fade {
 int dissflag = 0;
 bool wide_rows = has_avx2();
 }
 
-using namespace fade;
-using transitions::ColourStandin;
-using transitions::plain_32bit;
-using transitions::row32;
+using namespace vemo2gl::detail::fade;
+using vemo2gl::detail::transitions::ColourStandin;
+using vemo2gl::detail::transitions::plain_32bit;
+using vemo2gl::detail::transitions::row32;
 
 namespace {
 constexpr std::uint32_t kMask = 0xFF00FF;

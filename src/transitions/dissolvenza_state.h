@@ -4,7 +4,7 @@
 
 #include "toolkit.h"
 
-namespace fade {
+namespace vemo2gl::detail::fade {
 extern int dissflag;    // 1 once the fade has been called
 extern bool wide_rows;  // the row loops built for AVX2 are used (where the processor has it)
 }

@@ -21,7 +21,7 @@
 #include <iterator>
 #include <vector>
 
-namespace column_dissolve {
+namespace vemo2gl::detail::column_dissolve {
 int diswormflag = 0;
 BITMAP *diswormdest3 = nullptr;
 BITMAP *diswormdest4 = nullptr;
@@ -31,11 +31,11 @@ int diswra = 0;
 int diswormw = 0, diswormh = 0, diswormstep = 0;
 }
 
-using namespace column_dissolve;
-using transitions::fill_area;
-using transitions::make_bitmap;
-using transitions::plain_32bit;
-using transitions::row32;
+using namespace vemo2gl::detail::column_dissolve;
+using vemo2gl::detail::transitions::fill_area;
+using vemo2gl::detail::transitions::make_bitmap;
+using vemo2gl::detail::transitions::plain_32bit;
+using vemo2gl::detail::transitions::row32;
 
 namespace {
 // A column still in the area this call: its left x, its right edge cut to the area, and

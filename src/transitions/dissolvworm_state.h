@@ -4,7 +4,7 @@
 
 #include "toolkit.h"
 
-namespace column_dissolve {
+namespace vemo2gl::detail::column_dissolve {
 constexpr int kColumns = 10000;          // table size: columns start at x below this
 
 extern int diswormflag;                  // 1 while a run is under way

@@ -4,7 +4,7 @@
 
 #include "toolkit.h"
 
-namespace collision {
+namespace vemo2gl::detail::collision {
 extern int arr;                // 1 once the two canvases exist
 extern BITMAP *bit2, *bit4;    // canvases of the first and the second sprite
 extern int collx, colly;       // scan offsets, kept after a call

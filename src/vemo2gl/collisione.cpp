@@ -12,7 +12,7 @@
 #include <climits>
 #include <cstdint>
 
-namespace collision {
+namespace vemo2gl::detail::collision {
 int arr = 0;
 BITMAP *bit2 = nullptr;
 BITMAP *bit4 = nullptr;
@@ -21,7 +21,7 @@ int collcolore = 0;
 int collcolore2 = 0;
 }
 
-using namespace collision;
+using namespace vemo2gl::detail::collision;
 
 namespace {
 constexpr int kMagenta = 0xFF00FF;   // the mask colour as a 32-bit pixel

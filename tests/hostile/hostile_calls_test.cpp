@@ -11,6 +11,9 @@
 #include <functional>
 #include <string>
 
+namespace collision = vemo2gl::detail::collision;
+namespace pacing = vemo2gl::detail::pacing;
+
 namespace {
 constexpr std::uint32_t kGround = 0x204060, kInk = 0xE0C020;
 

@@ -11,6 +11,9 @@
 #include <cstring>
 #include <vector>
 
+namespace almp3 = vemo2gl::detail::almp3;
+namespace music = vemo2gl::detail::music;
+
 namespace {
 struct Memory {
     const uint8_t *data;
@@ -60,20 +63,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<unsigned char> first(music::kBlock);
     const long len = as_file ? music::first_block(f, first.data()) : pack_fread(first.data(), block, f);
     ALMP3_MP3STREAM *mp3 =
-        len > 0 ? almp3_create_mp3stream(first.data(), static_cast<int>(len), len < block ? -1 : 0)
+        len > 0 ? vemo2gl::detail::almp3_create_mp3stream(first.data(), static_cast<int>(len), len < block ? -1 : 0)
                 : nullptr;
     if (mp3) {
         // Two decoded frames per buffer, as a small play length would give.
         std::vector<short> out(static_cast<size_t>(mp3->frame_samples * mp3->channels * 2));
         for (int polls = 0; polls < 2000; polls++) {
-            if (void *buf = almp3_get_mp3stream_buffer(mp3)) {
+            if (void *buf = vemo2gl::detail::almp3_get_mp3stream_buffer(mp3)) {
                 const long n = pack_fread(buf, block, f);
-                almp3_free_mp3stream_buffer(mp3, n == block ? -1 : static_cast<int>(std::max(n, 0L)));
+                vemo2gl::detail::almp3_free_mp3stream_buffer(mp3, n == block ? -1 : static_cast<int>(std::max(n, 0L)));
             }
             if (almp3::decode(mp3, out.data(), static_cast<int>(out.size() * 2)) != almp3::FILLED)
                 break;
         }
-        almp3_destroy_mp3stream(mp3);
+        vemo2gl::detail::almp3_destroy_mp3stream(mp3);
     }
     pack_fclose(f);
     return 0;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace almp3 = vemo2gl::detail::almp3;
+
 namespace {
 
 std::string mp3(const std::string &name) { return std::string(MP3_DIR) + "/" + name; }
@@ -182,9 +184,9 @@ std::vector<short> layer_decode(const std::string &file)
     ALMP3_MP3STREAM *s = rec->stream;
     std::vector<short> out(static_cast<size_t>(s->frame_samples * s->channels));
     for (almp3::Fill r = almp3::FILLED; r == almp3::FILLED;) {
-        while (void *block = almp3_get_mp3stream_buffer(s)) {
+        while (void *block = vemo2gl::detail::almp3_get_mp3stream_buffer(s)) {
             const long n = pack_fread(block, 32768, rec->file);
-            almp3_free_mp3stream_buffer(s, n == 32768 ? -1 : static_cast<int>(n < 0 ? 0 : n));
+            vemo2gl::detail::almp3_free_mp3stream_buffer(s, n == 32768 ? -1 : static_cast<int>(n < 0 ? 0 : n));
         }
         r = almp3::decode(s, out.data(), static_cast<int>(out.size() * 2));
         all.insert(all.end(), out.begin(), out.end());

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace pacing = vemo2gl::detail::pacing;
+
 namespace {
 int now = 1000;
 int retraces = 0;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace present = vemo2gl::detail::present;
+
 namespace {
 struct Placement {
     const char *name;

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace present = vemo2gl::detail::present;
+
 namespace {
 constexpr std::uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kGreen = 0x00FF00;
 

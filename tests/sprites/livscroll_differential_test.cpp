@@ -14,7 +14,7 @@
 #include <string>
 
 namespace {
-namespace mine = scroller;
+namespace mine = vemo2gl::detail::scroller;
 namespace theirs = reference_scroller;
 
 // Empty when both are null or hold the same pixels, else what differs.

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+namespace scroller = vemo2gl::detail::scroller;
+
 namespace {
 using scroller::bmp2;
 using scroller::bmp3;

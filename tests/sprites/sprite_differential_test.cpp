@@ -6,6 +6,8 @@
 #include "reference.h"
 #include "sprite_state.h"
 
+namespace sprites = vemo2gl::detail::sprites;
+
 namespace {
 bool all_magenta(BITMAP *bmp)
 {

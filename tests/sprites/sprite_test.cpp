@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace sprites = vemo2gl::detail::sprites;
+
 namespace {
 constexpr std::uint32_t kGround = 0x204020;
 constexpr std::uint32_t kRed = 0xC02020;

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-using namespace block_dissolve;
+using namespace vemo2gl::detail::block_dissolve;
 
 namespace {
 constexpr int W = 64, H = 64, kBlock = 8, kCalls = 128;   // (64 * 64 / 64) * 2 blocks

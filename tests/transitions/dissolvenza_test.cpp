@@ -5,6 +5,8 @@
 #include "pictures.h"
 #include "dissolvenza_state.h"
 
+namespace fade = vemo2gl::detail::fade;
+
 namespace {
 constexpr int W = 32, H = 24;
 constexpr std::uint32_t kColA = 0xC86432, kColB = 0xFFFFFF, kMarker = 0x123456;

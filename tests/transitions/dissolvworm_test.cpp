@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-using namespace column_dissolve;
+using namespace vemo2gl::detail::column_dissolve;
 
 namespace {
 constexpr int H = 480, kDrip = H / 20, kEnd = 2 * (H + H / 20);   // 24 and 1008

@@ -12,6 +12,10 @@
 #include <climits>
 #include <cstdlib>
 
+namespace block_dissolve = vemo2gl::detail::block_dissolve;
+namespace column_dissolve = vemo2gl::detail::column_dissolve;
+namespace fade = vemo2gl::detail::fade;
+
 namespace {
 constexpr int W = 48, H = 40;
 constexpr std::uint32_t kMarker = 0x123456, kColA = 0x2040C0, kColB = 0xE0A010;

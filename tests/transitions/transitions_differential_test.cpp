@@ -17,6 +17,9 @@
 #include <sstream>
 #include <string>
 
+namespace column_dissolve = vemo2gl::detail::column_dissolve;
+namespace fade = vemo2gl::detail::fade;
+
 namespace {
 // A w x h bitmap of raw 32-bit noise (top byte included), magenta where a draw from
 // `holes` (0 .. 1) says so.
@@ -176,7 +179,7 @@ using column_dissolve::kColumns;
 
 std::string worm_state_difference()
 {
-    namespace mine = column_dissolve;
+    namespace mine = vemo2gl::detail::column_dissolve;
     namespace theirs = reference_column_dissolve;
     std::ostringstream out;
     if (mine::diswormflag != theirs::diswormflag)

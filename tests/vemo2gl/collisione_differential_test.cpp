@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace collision = vemo2gl::detail::collision;
+
 namespace {
 // `count` generated calls on canvases of sw x sh: sprites with holes, positions inside,
 // on the edges and off the canvas, extents from negative to beyond the sprite. The result

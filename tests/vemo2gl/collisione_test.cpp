@@ -5,6 +5,8 @@
 #include "allegro_session.h"
 #include "collision_state.h"
 
+namespace collision = vemo2gl::detail::collision;
+
 namespace {
 constexpr std::uint32_t kRed = 0xC02020, kBlue = 0x2020C0;
 
