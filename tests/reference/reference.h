@@ -62,7 +62,7 @@ extern int disrandwoy[kColumns];
 extern float diswormciclo[kColumns];
 extern int diswra;
 // The column dissolve as written first (with every column starting at one pixel a call
-// or more): one strip bitmap of A per column, B copied whole into the run's frame and one
+// or more, and a negative speed refused): one strip bitmap of A per column, B copied whole into the run's frame and one
 // strip blit per column every call, the frame copied to dest.
 int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
                 int colB, int w, int h, int speed, int step);

@@ -59,7 +59,7 @@ int diswra = 0;
 int dissolvworm(BITMAP *, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
                 int w, int h, int speed, int step)
 {
-    if (h < 20 || step < 1 || step > w || w >= kColumns)
+    if (h < 20 || step < 1 || step > w || w >= kColumns || speed < 0)
         return 1;
     if (diswormflag == 0) {
         diswormdest3 = create_bitmap(w, h);
