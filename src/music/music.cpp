@@ -1,9 +1,10 @@
 // MP3 file streaming: an MP3 file of any length played as music while only a couple of
 // its 32 768-byte blocks are in memory. The file is read through Allegro's packed-file
-// layer; each poll reads at most one block, hands it to the stream layer when asked,
-// then lets the layer decode the next audio buffer. ID3v2 tags at the start of the file
-// (cover art makes them any size) are read past block by block before the first block
-// is handed on. Everything runs on the caller's thread.
+// layer; each poll reads a block when the stream layer asks for one (more only to pass
+// over a tag between joined files), hands it in, then lets the layer decode the next
+// audio buffer. ID3v2 tags at the start of the file (cover art makes them any size) are
+// read past block by block before the first block is handed on. Everything runs on the
+// caller's thread.
 #include "music/music_state.h"
 #include "music/almp3_state.h"
 
@@ -76,8 +77,14 @@ int poll_mp3_file(MP3_FILE_REC *mp3)
     if (!mp3)
         return -1;
     // The block the layer asks for is read and handed in before it decodes. A block that
-    // held only a tag between joined files is followed by the next at once.
-    while (void *block = vemo2gl::detail::almp3_get_mp3stream_buffer(mp3->stream)) {
+    // held only a tag between joined files is followed by the next at once, into the same
+    // buffer, but never past the blocks a largest tag spans: tags that follow one another
+    // without end (a crafted file) must not keep one poll reading.
+    int blocks = 0;
+    while (blocks++ < vemo2gl::detail::music::kMostBlocksPerPoll) {
+        void *block = vemo2gl::detail::almp3_get_mp3stream_buffer(mp3->stream);
+        if (!block)
+            break;
         const long len = pack_fread(block, vemo2gl::detail::music::kBlock, mp3->file);
         // A short read, a failed one included, ends the data.
         vemo2gl::detail::almp3_free_mp3stream_buffer(mp3->stream,
