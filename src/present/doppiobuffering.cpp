@@ -70,7 +70,9 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
         fps3 = 0;
         fps = 0;
     }
-    if (target == 0)
+    // A count no period can have: with a negative one every period would be above the
+    // band, and the slow-down would grow without end.
+    if (target <= 0)
         target = 32767;
 
     if (tempo1 == 0)

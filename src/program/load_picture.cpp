@@ -382,6 +382,12 @@ BITMAP *vemo_load_picture(const char *program, const char *name, RGB *pal)
 {
     if (!program)
         program = "vemo_load_picture";
+    // Allegro's reader and bitmaps need Allegro started (and the display, for its depth).
+    if (!system_driver) {
+        std::fprintf(stderr, "%s: cannot load \"%s\": Allegro is not started yet; call "
+                             "vemo_start first\n", program, name ? name : "");
+        return nullptr;
+    }
     std::string why;
     BITMAP *picture = name ? checked_load(name, pal, &why) : nullptr;
     if (picture)
