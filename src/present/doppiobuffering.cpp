@@ -70,8 +70,8 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
         fps3 = 0;
         fps = 0;
     }
-    // A count no period can have: with a negative one every period would be above the
-    // band, and the slow-down would grow without end.
+    // A negative target goes the way of 0: every period would count above it, and the
+    // slow-down would grow by a step each period without end.
     if (target <= 0)
         target = 32767;
 
