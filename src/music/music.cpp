@@ -37,7 +37,21 @@ long first_block(PACKFILE *file, unsigned char *data)
     }
     return len;
 }
-}  // namespace music
+
+void hand_in_blocks(ALMP3_MP3STREAM *stream, PACKFILE *file, long block)
+{
+    // Blocks that held only a tag are followed by the next into the same buffer, but never
+    // past the blocks a largest tag touches: tags that follow one another without end (a
+    // crafted file) must not keep one poll reading.
+    for (long reads = 0; reads < most_reads(block); reads++) {
+        void *data = almp3_get_mp3stream_buffer(stream);
+        if (!data)
+            break;
+        const long len = pack_fread(data, block, file);
+        almp3_free_mp3stream_buffer(stream, len == block ? -1 : static_cast<int>(len < 0 ? 0 : len));
+    }
+}
+}  // namespace vemo2gl::detail::music
 
 MP3_FILE_REC *open_mp3_file(const char *filename)
 {
@@ -76,20 +90,8 @@ int poll_mp3_file(MP3_FILE_REC *mp3)
 {
     if (!mp3)
         return -1;
-    // The block the layer asks for is read and handed in before it decodes. A block that
-    // held only a tag between joined files is followed by the next at once, into the same
-    // buffer, but never past the blocks a largest tag spans: tags that follow one another
-    // without end (a crafted file) must not keep one poll reading.
-    int blocks = 0;
-    while (blocks++ < vemo2gl::detail::music::kMostBlocksPerPoll) {
-        void *block = vemo2gl::detail::almp3_get_mp3stream_buffer(mp3->stream);
-        if (!block)
-            break;
-        const long len = pack_fread(block, vemo2gl::detail::music::kBlock, mp3->file);
-        // A short read, a failed one included, ends the data.
-        vemo2gl::detail::almp3_free_mp3stream_buffer(mp3->stream,
-                                    len == vemo2gl::detail::music::kBlock ? -1 : static_cast<int>(len < 0 ? 0 : len));
-    }
+    // The block the layer asks for is read and handed in before it decodes.
+    vemo2gl::detail::music::hand_in_blocks(mp3->stream, mp3->file, vemo2gl::detail::music::kBlock);
     return vemo2gl::detail::almp3_poll_mp3stream(mp3->stream);
 }
 

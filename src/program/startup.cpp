@@ -19,7 +19,7 @@
 // the game's own allegro_init, says so and changes nothing.
 // State: whether the start-up has run, the signal and close request seen, and the
 // message for a lost X server.
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 #include <X11/Xlib.h>
 #include <signal.h>

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
-#include "collision_state.h"
 #include "music/almp3_state.h"
 #include "music/music_state.h"
-#include "pacing_state.h"
-#include "present_state.h"
-#include "scroller_state.h"
+#include "present/pacing_state.h"
+#include "present/present_state.h"
+#include "sprites/scroller_state.h"
+#include "vemo2gl/collision_state.h"
 
 #include <climits>
 #include <cstdio>
@@ -478,7 +478,7 @@ const Call kCalls[] = {
          return past == -1 && largest == -1 && bound == 0;
      }, 1},
     {"poll_mp3_file_reads_the_blocks_of_one_tag_at_most",
-     [] { const long long n = blocks_read_by_one_poll(); return n > 8000 && n <= music::kMostBlocksPerPoll; }, 1},
+     [] { const long long n = blocks_read_by_one_poll(); return n > 8000 && n <= music::most_reads(music::kBlock); }, 1},
 
     // Presentation without a display, and before the demo's bitmaps exist.
     {"renderGL_without_a_display",
