@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace collision = vemo2gl::detail::collision;
@@ -542,6 +543,26 @@ bool says(const std::string &text, const char *what)
     return false;
 }
 
+// What `body` gives, run in a child process that leaves by _exit; -1 when it does not
+// exit by itself. For a row that takes over the whole process, as vemo_start does (the
+// signals, the X error handler) and vemo_end undoes: the rows after it and the exit-time
+// leak check see none of it. (That check scans every thread of the process, and the
+// display's threads, just joined by vemo_end, now and then crash the scan itself.)
+int in_child(const std::function<int()> &body)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int result = body();
+        std::fflush(nullptr);
+        _exit(result);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 const Call kOutOfOrder[] = {
     {"vemo_load_picture_before_allegro_init",
      [] {
@@ -558,17 +579,18 @@ const Call kOutOfOrder[] = {
     // The second call changes nothing: the display, the frame bitmaps and the shut-down
     // are those of the first.
     {"vemo_start_a_second_time",
-     []() -> int {
-         if (vemo_start("hostile") != 0)
-             return 0;
-         keep_gl_driver_loaded();
-         BITMAP *const shown = screen, *const b = buf, *const g = gl;
-         int again = 0;
-         const std::string text = said([&] { again = vemo_start("hostile"); });
-         const bool same = screen == shown && buf == b && gl == g;
-         doublebuffering();
-         return again == 1 && same && says(text, "hostile: vemo_start was called a second time") &&
-                vemo_end() == 0;
+     [] {
+         return in_child([]() -> int {
+             if (vemo_start("hostile") != 0)
+                 return 0;
+             BITMAP *const shown = screen, *const b = buf, *const g = gl;
+             int again = 0;
+             const std::string text = said([&] { again = vemo_start("hostile"); });
+             const bool same = screen == shown && buf == b && gl == g;
+             doublebuffering();
+             return again == 1 && same &&
+                    says(text, "hostile: vemo_start was called a second time") && vemo_end() == 0;
+         });
      }, 1},
     {"vemo_start_after_allegro_init",
      []() -> int {
