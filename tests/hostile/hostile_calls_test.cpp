@@ -16,6 +16,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <fcntl.h>
@@ -245,9 +246,12 @@ long long blocks_read_by_one_poll()
     const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
                              "/hostile_tags_" + std::to_string(getpid()) + ".mp3";
     FILE *in = std::fopen(mp3("block.mp3").c_str(), "rb");
-    FILE *out = std::fopen(path.c_str(), "wb");
-    if (!in || !out)
+    FILE *out = in ? std::fopen(path.c_str(), "wb") : nullptr;
+    if (!out) {
+        if (in)
+            std::fclose(in);
         return -1;
+    }
     char data[32768];
     std::fwrite(data, 1, std::fread(data, 1, sizeof data, in), out);
     // Version 4, a footer, the largest size: 10 + (2^28 - 1) + 10 bytes.
@@ -258,9 +262,10 @@ long long blocks_read_by_one_poll()
     }
     std::fclose(in);
     in = std::fopen(mp3("long.mp3").c_str(), "rb");
-    for (size_t n; (n = std::fread(data, 1, sizeof data, in)) > 0;)
+    for (size_t n; in && (n = std::fread(data, 1, sizeof data, in)) > 0;)
         std::fwrite(data, 1, n, out);
-    std::fclose(in);
+    if (in)
+        std::fclose(in);
     std::fclose(out);
 
     MP3_FILE_REC *rec = open_mp3_file(path.c_str());
