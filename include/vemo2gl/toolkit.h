@@ -182,6 +182,26 @@ void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, in
 // negative; both wrap). With angle 0 the result's top-left lands at
 // (px, py); angle (256 to a full turn) turns it about its point (w/4, h/2). Magenta in
 // img is transparent.
+// The stretch, exactly: with s = w/2 and f = 2r + 3, column x (0 .. s-1) of the result's
+// row r (0 .. h-2) shows column
+//     (o + (x + f * (h/2)) * s / (s + h * f)) mod s
+// of img (integer division), where o is the rows' horizontal offset: 0 at the first call,
+// sx more at each later one, back to 0 when it reaches w or -w. So row r is magnified
+// 1 + h * (2r + 3) / s times, about img's column s/2 + o: the stretch depends on h and s
+// and grows by the same amount from row to row, as a floor's in perspective does, with
+// its horizon (no stretch) at row -(1.5 + s / (2h)). With w 1280 and h 240, row 0 shows
+// img's columns 169..470 (x 2.1), row 30 columns 307..332 (x 25) and the last row 4
+// columns (x 181). Row r shows img's row r at the first call; the rows then move down
+// by sy a call (up for negative sy), img repeating every h rows, and are not stretched
+// up or down.
+// What img gives: only its columns near the middle reach the lower rows, a few pixels
+// of them. So ordinary pictures and a checker of 40-pixel squares come out as flat
+// horizontal bands (each row one colour below the first rows); columns 1 pixel wide in
+// two colours give lines that meet at the horizon; and those columns with their colours
+// swapped in horizontal bands that grow taller toward the bottom (band number
+// K / (r + 1.5 + s / (2h)), rounded down) give a checkered floor
+// (examples/scrolling_floor.cpp). For a floor the width of a W-pixel screen, pass w =
+// 2W: img then needs W columns and h rows, and the result is W x (h - 1).
 // State: the strip, the result and the row tables are made at the first call for its w
 // and h and kept for the run: call it with the same w and h every time. Nothing starts
 // it over.
