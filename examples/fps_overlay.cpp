@@ -2,7 +2,9 @@
 // of frames per measuring period of about two seconds, and its overlay stamps the last
 // period's count ("FPS: n", the frames of two seconds) in the top-left corner. Up and
 // Down change the target by 20 frames a period, R restarts the regulator; Esc or the
-// close button quits. Nothing else paces the loop: no timer, no rest().
+// close button quits. Nothing else paces the loop: no timer, no rest(). The regulator
+// adjusts its slow-down once a period, so from a fast start it takes several periods
+// (tens of seconds) to settle near the target.
 //
 // The scene is composed in a bitmap of the example's own; doppiobuffering stamps the
 // overlay on it, copies it into `buf` and clears it, and doublebuffering() shows `buf`.

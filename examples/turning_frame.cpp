@@ -57,9 +57,9 @@ int main()
         if (turning)
             t += (ticks - shown) / 60.0f;
         shown = ticks;
-        // Degrees about X, Y and Z; tz -2 sets the quad back from the near plane.
+        // Degrees about X, Y and Z; tz -1.5 sets the quad back from the near plane.
         const float rx = 25 * std::sin(t * 0.9f), ry = 35 * std::sin(t * 0.6f), rz = t * 10;
-        renderGL(640, 480, 0, 0, -2.0f, rx, ry, rz, gl);
+        renderGL(640, 480, 0, 0, -1.5f, rx, ry, rz, gl);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     return vemo_end();

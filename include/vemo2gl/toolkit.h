@@ -196,12 +196,13 @@ void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, in
 // up or down.
 // What img gives: only its columns near the middle reach the lower rows, a few pixels
 // of them. So ordinary pictures and a checker of 40-pixel squares come out as flat
-// horizontal bands (each row one colour below the first rows); columns 1 pixel wide in
-// two colours give lines that meet at the horizon; and those columns with their colours
-// swapped in horizontal bands that grow taller toward the bottom (band number
-// K / (r + 1.5 + s / (2h)), rounded down) give a checkered floor
-// (examples/scrolling_floor.cpp). For a floor the width of a W-pixel screen, pass w =
-// 2W: img then needs W columns and h rows, and the result is W x (h - 1).
+// bands (below the first rows each row shows only the one or two colours at img's
+// middle, spread over the whole width); columns 1 pixel wide in two colours give lines
+// that meet at the horizon; and those columns with their colours swapped in horizontal
+// bands that grow taller toward the bottom (band number K / (r + 1.5 + s / (2h)),
+// rounded down) give a checkered floor (examples/scrolling_floor.cpp). For a floor the
+// width of a W-pixel screen, pass w = 2W: img then needs W columns and h rows, and the
+// result is W x (h - 1).
 // State: the strip, the result and the row tables are made at the first call for its w
 // and h and kept for the run: call it with the same w and h every time. Nothing starts
 // it over.

@@ -102,6 +102,11 @@ install)
   src_examples=$(cd "$here/../../examples" && ls | sort | tr '\n' ' ')
   got_examples=$(cd $doc/examples && ls | sort | tr '\n' ' ')
   [ "$src_examples" = "$got_examples" ] || fail "installed examples: $got_examples"
+  # Every public routine is called by one of them at least, and both globals are used.
+  for name in $public_names; do
+    case $name in buf | gl) pattern="\\b$name\\b" ;; *) pattern="\\b$name ?\\(" ;; esac
+    grep -qE -- "$pattern" $doc/examples/*.c* || fail "no example calls $name"
+  done
   # Every name the archive gives the linker outside a namespace is one the header
   # declares, or one of the stream layer's almp3_ operations: no helper's generic name
   # can clash with a game's own.
