@@ -1,6 +1,6 @@
 // The toolkit's helper `clear`, which every routine family may use, and the number of
 // the version the library was built as.
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 void clear(BITMAP *bmp)
 {
