@@ -43,7 +43,7 @@ outside_build() {
 # The library alone, built in BIN from SOURCE with the extra cmake arguments given.
 library_build() {
   local source=$1 bin=$2; shift 2
-  rm -rf "$bin"
+  rm -rf "$bin"; mkdir -p "$(dirname "$bin")"
   cmake -S "$source" -B "$bin" -DVEMO_PROGRAMS=OFF -DVEMO_EXAMPLES=OFF "$@" >"$bin.log" 2>&1 ||
     { cat "$bin.log" >&2; fail "configuring the library alone failed"; }
   cmake --build "$bin" -j 4 >>"$bin.log" 2>&1 || { cat "$bin.log" >&2; fail "building the library alone failed"; }
