@@ -24,7 +24,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/include/vemo2gl/toolkit.h
 install(EXPORT vemo2glTargets NAMESPACE vemo2gl:: DESTINATION ${VEMO_CMAKE_DIR})
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vemo2glConfig.cmake.in
-  ${PROJECT_BINARY_DIR}/vemo2glConfig.cmake INSTALL_DESTINATION ${VEMO_CMAKE_DIR})
+  ${PROJECT_BINARY_DIR}/vemo2glConfig.cmake INSTALL_DESTINATION ${VEMO_CMAKE_DIR}
+  PATH_VARS CMAKE_INSTALL_INCLUDEDIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/vemo2glConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/vemo2glConfig.cmake

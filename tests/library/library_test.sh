@@ -168,6 +168,19 @@ EOS
   fi
   grep -q "vemo2gl has no component sound; its one component is toolkit" "$work/components.log" ||
     { cat "$work/components.log" >&2; fail "the unknown component is not named"; }
+  # cmake --find-package, the way of projects built without CMake: it finds the package,
+  # and a C game compiled and linked with the flags it gives runs.
+  find_mode() {
+    CMAKE_PREFIX_PATH=$prefix cmake --find-package -DNAME=vemo2gl -DCOMPILER_ID=GNU \
+      -DLANGUAGE=C -DMODE="$1" 2>"$work/find-mode.log" || { cat "$work/find-mode.log" >&2; fail "cmake --find-package $1"; }
+    if [ -s "$work/find-mode.log" ]; then cat "$work/find-mode.log" >&2; fail "cmake --find-package $1 warned"; fi
+  }
+  [ "$(find_mode EXIST)" = "vemo2gl found." ] || fail "cmake --find-package did not find it"
+  (cd "$work" &&
+   # shellcheck disable=SC2046,SC2086  # the flags are words
+   cc -std=c99 ${CFLAGS:-} "$consumer/main.c" $(find_mode COMPILE) -o consumer-find-mode \
+      ${LDFLAGS:-} $(find_mode LINK)) || fail "the C game did not build with cmake --find-package's flags"
+  run_consumer "$work/consumer-find-mode"
   # A version the package cannot give is refused.
   cat >"$work/too-new.cmake" <<EOS
 set(CMAKE_PREFIX_PATH "$prefix")
@@ -348,9 +361,16 @@ deb)
   root=$work/deb-root
   rm -rf "$root"
   dpkg-deb -x "$deb" "$root"
-  package_games "$work/deb-package" -DCMAKE_PREFIX_PATH="$root/usr"
+  # Installed, it is found with no prefix given: CMake's own search, re-rooted here into
+  # the unpacked tree (CMAKE_FIND_ROOT_PATH), finds it in /usr, and its .pc file is in
+  # a folder pkg-config searches by default.
+  package_games "$work/deb-package" -DCMAKE_FIND_ROOT_PATH="$root"
+  found=$(sed -n 's/^vemo2gl_DIR:PATH=//p' "$work/deb-package/CMakeCache.txt")
+  [ "$found" = "$root/usr/lib/$multiarch/cmake/vemo2gl" ] || fail "CMake found the package at $found"
+  tr ':' '\n' <<<"$(pkg-config --variable pc_path pkg-config)" | grep -qx "/usr/lib/$multiarch/pkgconfig" ||
+    fail "pkg-config does not search /usr/lib/$multiarch/pkgconfig by default"
   PKG_CONFIG_PATH=$root/usr/lib/$multiarch/pkgconfig pkgconfig_games "$work/deb-pc"
-  outside_build "$root/${doc#./}/examples" "$work/examples-deb" -DCMAKE_PREFIX_PATH="$root/usr"
+  outside_build "$root/${doc#./}/examples" "$work/examples-deb" -DCMAKE_FIND_ROOT_PATH="$root"
   ;;
 uninstall)
   work=$2
