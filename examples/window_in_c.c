@@ -2,13 +2,21 @@
    vemo_start, it starts Allegro itself and calls gfxGL for a 640 x 480 window (0 for
    fullscreen), then makes the frame bitmaps `buf` and `gl` that doublebuffering shows.
    clear() blacks out the frame; the version of the library linked is printed on it.
-   Esc quits.
+   Esc or the window's close button quits.
 
    Build it like any C program: cc -std=c99 window_in_c.c $(pkg-config --cflags --libs vemo2gl)
    Run build/examples/window_in_c. */
 #include <vemo2gl/toolkit.h>
 
 #include <stdio.h>
+
+/* Set by Allegro's close-button callback, which runs on another thread. */
+static volatile int closed = 0;
+
+static void on_close_button(void)
+{
+    closed = 1;
+}
 
 int main(void)
 {
@@ -18,6 +26,7 @@ int main(void)
         return 1;
     }
     set_window_title("window_in_c");
+    set_close_button_callback(on_close_button);
     set_color_depth(32);
     /* Every setting is a preference: a window of 640 x 480 in 32-bit colour. */
     gfxGL(640, 480, 0, 32);
@@ -35,7 +44,7 @@ int main(void)
         return 1;
     }
 
-    while (!quit) {
+    while (!quit && !closed) {
         while (keypressed())
             if ((readkey() >> 8) == KEY_ESC)
                 quit = 1;
