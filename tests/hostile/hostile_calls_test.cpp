@@ -10,6 +10,8 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace collision = vemo2gl::detail::collision;
 namespace pacing = vemo2gl::detail::pacing;
@@ -17,14 +19,25 @@ namespace pacing = vemo2gl::detail::pacing;
 namespace {
 constexpr std::uint32_t kGround = 0x204060, kInk = 0xE0C020;
 
+// What a row's call gives: the routine's result alone (a plain int), or values read
+// after the call, each by name, so that a failing row says which is wrong.
+struct Outcome {
+    std::vector<std::pair<std::string, long long>> values;
+    Outcome(int result) : values{{"result", result}} {}
+    Outcome(std::initializer_list<std::pair<std::string, long long>> named) : values(named) {}
+    bool operator==(const Outcome &other) const { return values == other.values; }
+};
+
+void PrintTo(const Outcome &o, std::ostream *os)
+{
+    for (size_t i = 0; i < o.values.size(); i++)
+        *os << (i ? ", " : "") << o.values[i].first << " " << o.values[i].second;
+}
+
 // 1 when every pixel of bmp is still `rgb`.
 int untouched(BITMAP *bmp, std::uint32_t rgb)
 {
-    for (int y = 0; y < bmp->h; y++)
-        for (int x = 0; x < bmp->w; x++)
-            if (rgb_at(bmp, x, y) != rgb)
-                return 0;
-    return 1;
+    return pixel_difference(bmp, everywhere(rgb)).none();
 }
 
 // collisione with the demo's 640 x 480 canvas: an 8 x 8 opaque square at (x1, y1), an
@@ -33,6 +46,12 @@ int collide(int cw, int ch, int x1, int y1, int x2 = 0, int y2 = 0)
 {
     Bitmap ball = plain(8, 8, kInk), wall = plain(640, 480, kInk);
     return collisione(640, 480, ball.get(), cw, ch, x1, y1, wall.get(), x2, y2);
+}
+
+// Where the collision scan stopped.
+Outcome scan_end()
+{
+    return Outcome{{"collx", collision::collx}, {"colly", collision::colly}};
 }
 
 // sprite onto a 40 x 30 ground with an opaque 10 x 10 sprite; 1 when nothing was drawn.
@@ -99,8 +118,8 @@ int worm_changed(int w, int h, int step, int w2, int h2, int step2)
 
 struct Call {
     const char *name;
-    std::function<int()> run;   // makes the call; what it gives is compared with `want`
-    int want;
+    std::function<Outcome()> run;   // makes the call; what it gives is compared with `want`
+    Outcome want;
 };
 
 const Call kCalls[] = {
@@ -115,23 +134,22 @@ const Call kCalls[] = {
      [] {
          Bitmap s = plain(8, 8, kInk);
          const int none = collisione(0, -3, s.get(), 21, 21, 0, 0, s.get(), 0, 0);
-         return none * 10 + collisione(64, 48, s.get(), 21, 21, 0, 0, s.get(), 0, 0);
-     }, 1},
+         return Outcome{{"of no size", none},
+                        {"then a real one", collisione(64, 48, s.get(), 21, 21, 0, 0, s.get(), 0, 0)}};
+     }, Outcome{{"of no size", 0}, {"then a real one", 1}}},
     {"collisione_canvas_past_the_int_range",
      [] { Bitmap s = plain(8, 8, kInk); return collisione(INT_MAX, INT_MAX, s.get(), 21, 21, 0, 0, s.get(), 0, 0); }, 0},
     // Extents and positions at the ends of the range: a contact is still found where
     // there is one, and the scan ends at the canvas.
     {"collisione_widest_extent_finds_the_contact", [] { return collide(INT_MAX, INT_MAX, 100, 100); }, 1},
     {"collisione_widest_extent_reports_where",
-     [] { collide(INT_MAX, INT_MAX, 100, 100, 104, 103); return collision::collx * 1000 + collision::colly; },
-     4 * 1000 + 3},
+     [] { collide(INT_MAX, INT_MAX, 100, 100, 104, 103); return scan_end(); }, Outcome{{"collx", 4}, {"colly", 3}}},
     {"collisione_partly_off_the_canvas_widest_extent",
-     [] { collide(INT_MAX, INT_MAX, -4, -6); return collision::collx * 1000 + collision::colly; },
-     4 * 1000 + 6},
+     [] { collide(INT_MAX, INT_MAX, -4, -6); return scan_end(); }, Outcome{{"collx", 4}, {"colly", 6}}},
     {"collisione_widest_extent_without_contact_ends",
      [] { return collide(INT_MAX, INT_MAX, 100, 100, 700, 0); }, 0},
     {"collisione_widest_extent_without_contact_leaves_the_end_of_the_scan",
-     [] { collide(INT_MAX, 5, 100, 100, 700, 0); return collision::collx == INT_MAX && collision::colly == 6; }, 1},
+     [] { collide(INT_MAX, 5, 100, 100, 700, 0); return scan_end(); }, Outcome{{"collx", INT_MAX}, {"colly", 6}}},
     {"collisione_at_the_largest_position", [] { return collide(21, 21, INT_MAX, INT_MAX); }, 0},
     {"collisione_at_the_smallest_position_widest_extent", [] { return collide(INT_MAX, INT_MAX, INT_MIN, INT_MIN); }, 0},
     {"collisione_other_sprite_at_the_largest_position", [] { return collide(21, 21, 0, 0, INT_MAX - 1, INT_MAX - 1); }, 0},
@@ -150,8 +168,9 @@ const Call kCalls[] = {
          Bitmap a = plain(40, 30, kGround), b = plain(40, 30, kGround), s = plain(10, 6, kInk);
          sprite(a.get(), s.get(), 10, 6, 15, 12, INT_MAX, 0, 0);
          sprite(b.get(), s.get(), 10, 6, 15, 12, 255, 0, 0);
-         return same_pixels(a.get(), b.get()) * 10 + untouched(a.get(), kGround);
-     }, 10},
+         return Outcome{{"drawn as at 255", pixel_difference(b.get(), a.get()).none()},
+                        {"ground untouched", untouched(a.get(), kGround)}};
+     }, Outcome{{"drawn as at 255", 1}, {"ground untouched", 0}}},
 
     // doppiobuffering: null bitmaps make the call do nothing; no retrace wait without a
     // display.
@@ -177,7 +196,11 @@ const Call kCalls[] = {
     {"livscroll_height_of_10000", [] { return scroll_leaves_nothing(64, 10000, 1, 1, 0, 0, 0); }, 1},
     {"livscroll_turning_point_at_the_largest_position", [] { return scroll_leaves_nothing(64, 48, 1, 1, INT_MAX, INT_MAX, 0); }, 1},
     {"livscroll_steps_at_the_ends_of_the_range", [] { return scroll_leaves_nothing(64, 48, INT_MAX, INT_MIN, 0, 0, 0, 5); }, 0},
-    {"livscroll_largest_angles", [] { return scroll_leaves_nothing(64, 48, 1, 1, 0, 0, INT_MAX, 3) + scroll_leaves_nothing(64, 48, 1, 1, 0, 0, INT_MIN, 3); }, 0},
+    {"livscroll_largest_angles",
+     [] {
+         return Outcome{{"INT_MAX leaves nothing", scroll_leaves_nothing(64, 48, 1, 1, 0, 0, INT_MAX, 3)},
+                        {"INT_MIN leaves nothing", scroll_leaves_nothing(64, 48, 1, 1, 0, 0, INT_MIN, 3)}};
+     }, Outcome{{"INT_MAX leaves nothing", 0}, {"INT_MIN leaves nothing", 0}}},
 
     // dissolvenza: null bitmaps, and a colour stand-in too large to make, draw nothing.
     {"dissolvenza_null_work",

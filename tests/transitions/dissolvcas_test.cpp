@@ -84,15 +84,15 @@ TEST(Dissolvcas, RunsOfOneBlockPerCallEndWithAllOfB)
                         for (int x = 0; x < W; x++)
                             shown[y * W + x] = from_b(x, y);
                 }
-                ASSERT_EQ(first_mismatch(dest.get(), W, H, expected), "");
-                ASSERT_EQ(first_mismatch(work.get(), W, H, expected), "");
+                ASSERT_TRUE(same_pixels(dest.get(), W, H, expected));
+                ASSERT_TRUE(same_pixels(work.get(), W, H, expected));
             }
             // The call after the last block ends the run and leaves dest alone.
             clear_to_color(dest.get(), colour(kMarker));
             EXPECT_EQ(dissolvcas(work.get(), dest.get(), row.imgA, colour(kColA), row.imgB,
                                  colour(kColB), W, H, kBlock), 1);
             next += 2;
-            EXPECT_EQ(first_mismatch(dest.get(), W, H, everywhere(kMarker)), "");
+            EXPECT_TRUE(same_pixels(dest.get(), W, H, everywhere(kMarker)));
             expect_idle();
         }
         EXPECT_EQ(std::rand(), draw[next]) << "two rand() draws per call, no more";
@@ -107,7 +107,7 @@ TEST(Dissolvcas, BlockLargerThanTheAreaEndsEveryCallAtOnce)
     for (int call = 1; call <= 3; call++) {
         SCOPED_TRACE(call);
         EXPECT_EQ(dissolvcas(work.get(), dest.get(), a.get(), 0, b.get(), 0, 16, 16, 17), 1);
-        EXPECT_EQ(first_mismatch(dest.get(), 16, 16, everywhere(kMarker)), "");
+        EXPECT_TRUE(same_pixels(dest.get(), 16, 16, everywhere(kMarker)));
         expect_idle();
     }
 }
@@ -126,8 +126,8 @@ TEST(Dissolvcas, SizesWithoutAnAreaOrBlockEndAtOnceTouchingNothing)
         EXPECT_EQ(dissolvcas(work.get(), dest.get(), a.get(), 0, b.get(), 0, row.w, row.h,
                              row.block), 1);
         EXPECT_EQ(std::rand(), first) << "no rand() drawn";
-        EXPECT_EQ(first_mismatch(dest.get(), W, H, everywhere(kMarker)), "");
-        EXPECT_EQ(first_mismatch(work.get(), W, H, everywhere(kMarker)), "");
+        EXPECT_TRUE(same_pixels(dest.get(), W, H, everywhere(kMarker)));
+        EXPECT_TRUE(same_pixels(work.get(), W, H, everywhere(kMarker)));
         expect_idle();
     }
 }

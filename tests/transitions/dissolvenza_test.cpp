@@ -65,7 +65,7 @@ TEST(Dissolvenza, EndLevelsComposeOnePictureAndColoursStandInForNullOnes)
         Bitmap work = plain(W, H, kMarker), dest = plain(W, H, kMarker);
         dissolvenza(work.get(), dest.get(), row.imgA, colour(kColA), row.imgB, colour(kColB),
                     W, H, row.level);
-        EXPECT_EQ(first_mismatch(work.get(), W, H, row.frame), "");
+        EXPECT_TRUE(same_pixels(work.get(), W, H, row.frame));
     }
     EXPECT_EQ(fade::dissflag, 1);
 }
@@ -88,7 +88,7 @@ TEST(Dissolvenza, MiddleLevelIsDarkerThanAnEvenMix)
         Bitmap work = plain(W, H, 0), dest = plain(W, H, 0);
         dissolvenza(work.get(), dest.get(), colours ? nullptr : a.get(), colour(kColA),
                     colours ? nullptr : b.get(), colour(kColB), W, H, 128);
-        EXPECT_EQ(first_mismatch(work.get(), W, H, everywhere(want)), "");
+        EXPECT_TRUE(same_pixels(work.get(), W, H, everywhere(want)));
     }
 }
 
@@ -104,7 +104,7 @@ TEST(Dissolvenza, DestShowsThePreviousCallsFrame)
     for (int call = 0; call < 3; call++) {
         SCOPED_TRACE(call + 1);
         dissolvenza(work.get(), dest.get(), a.get(), 0, b.get(), 0, W, H, levels[call]);
-        EXPECT_EQ(first_mismatch(dest.get(), W, H, shown[call]), "");
+        EXPECT_TRUE(same_pixels(dest.get(), W, H, shown[call]));
     }
 }
 

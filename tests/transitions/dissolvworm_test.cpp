@@ -92,7 +92,7 @@ TEST(Dissolvworm, ColumnsDripThenFallAndTheSecondColumnEndsTheRun)
                 const int d = static_cast<int>(drop[x / step]);
                 return y >= d ? from_a(x, y - d) : from_b(x, y);
             };
-            ASSERT_EQ(first_mismatch(dest.get(), w + 16, H, frame), "");
+            ASSERT_TRUE(same_pixels(dest.get(), w + 16, H, frame));
             for (int c = 0; c * step < w; c++)
                 saw_a_gone_column |= drop[c] >= H;
         }
@@ -134,7 +134,7 @@ TEST(Dissolvworm, SizesItCannotRunWithEndAtOnceTouchingNothing)
         EXPECT_EQ(dissolvworm(work.get(), dest.get(), a.get(), 0, b.get(), 0, row.w, row.h,
                               10, row.step), 1);
         EXPECT_EQ(std::rand(), first) << "no rand() drawn";
-        EXPECT_EQ(first_mismatch(dest.get(), 64, 480, everywhere(kMarker)), "");
+        EXPECT_TRUE(same_pixels(dest.get(), 64, 480, everywhere(kMarker)));
         expect_idle();
     }
 }

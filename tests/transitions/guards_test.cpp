@@ -25,7 +25,7 @@ constexpr int kHuge = 30000;
 void expect_untouched(BITMAP *bmp)
 {
     if (bmp) {
-        EXPECT_EQ(first_mismatch(bmp, bmp->w, bmp->h, everywhere(kMarker)), "");
+        EXPECT_TRUE(same_pixels(bmp, bmp->w, bmp->h, everywhere(kMarker)));
     }
 }
 
@@ -67,8 +67,8 @@ TEST(TransitionGuards, FadeOfPlainColoursNeedsNoBitmapOfTheirSize)
     Bitmap work = plain(W, H, kMarker), dest = plain(W, H, 0);
     dissolvenza(work.get(), dest.get(), nullptr, colour(kColA), nullptr, colour(kColB),
                 INT_MAX, INT_MAX, 255);
-    EXPECT_EQ(first_mismatch(dest.get(), W, H, everywhere(kMarker)), "") << "last frame shown";
-    EXPECT_EQ(first_mismatch(work.get(), W, H, everywhere(kColB)), "");
+    EXPECT_TRUE(same_pixels(dest.get(), W, H, everywhere(kMarker))) << "last frame shown";
+    EXPECT_TRUE(same_pixels(work.get(), W, H, everywhere(kColB)));
 
     // Bitmaps of another depth go through Allegro's own calls, which need a stand-in
     // bitmap: when it cannot be made, the call draws nothing.
@@ -120,7 +120,7 @@ TEST(TransitionGuards, BlockDissolveMistakesEndTheRunDrawingNothing)
             if (!row.work_a) {
                 expect_untouched(work.get());
             } else if (!running) {
-                EXPECT_EQ(first_mismatch(work.get(), W, H, picture_or(a.get(), 0)), "");
+                EXPECT_TRUE(same_pixels(work.get(), W, H, picture_or(a.get(), 0)));
             }
             EXPECT_EQ(block_dissolve::dispixflag, 0);
             EXPECT_EQ(block_dissolve::dispixdest3, nullptr);
@@ -200,7 +200,7 @@ TEST(TransitionGuards, ColumnDissolveFallsAnyDistanceInOneCall)
     int calls = 1;
     while (!dissolvworm(nullptr, dest.get(), a.get(), 0, b.get(), 0, W, h, INT_MAX, 1))
         ASSERT_LT(++calls, 5);
-    EXPECT_EQ(first_mismatch(dest.get(), W, h, picture_or(b.get(), 0)), "");
+    EXPECT_TRUE(same_pixels(dest.get(), W, h, picture_or(b.get(), 0)));
 }
 
 TEST(TransitionGuards, BlockDissolveWithANewAreaStartsAFreshRun)
