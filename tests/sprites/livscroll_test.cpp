@@ -186,11 +186,7 @@ TEST_F(Livscroll, SidewaysScrollSamplesTheStripAsIfItRepeated)
             stretch_blit(turned, expected, 0, a, s, 1, static_cast<int>(-inc[a] * (h / 2)), a,
                          static_cast<int>(s + h * inc[a]), 1);
         livscroll(img, dest, w, h, sx, 0, 0, 0, 0);
-        int wrong = 0;
-        for (int y = 0; y < h - 1; y++)
-            for (int x = 0; x < s; x++)
-                wrong += getpixel(bmp3, x, y) != getpixel(expected, x, y);
-        EXPECT_EQ(wrong, 0) << "pixels unlike the turned strip at offset " << o;
+        EXPECT_TRUE(same_pixels(expected, bmp3)) << "unlike the turned strip at offset " << o;
         return o;
     };
 
@@ -292,11 +288,8 @@ TEST_F(Livscroll, ExtremeStepsAndAnglesActAsTheirSmallEquals)
             const Outcome same = after(calls, w, h, r.sx2, r.sy2, 30, 20, r.angle2);
             EXPECT_EQ(given.immy1, same.immy1) << calls << " calls";
             EXPECT_EQ(given.scorrimentox, same.scorrimentox) << calls << " calls";
-            int wrong = 0;
-            for (int y = 0; y < dest->h; y++)
-                wrong += std::memcmp(given.picture->line[y], same.picture->line[y],
-                                     static_cast<size_t>(dest->w) * 4) != 0;
-            EXPECT_EQ(wrong, 0) << "rows unlike, after " << calls << " calls";
+            EXPECT_TRUE(same_pixels(same.picture.get(), given.picture.get()))
+                << "after " << calls << " calls";
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "pixels.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <iomanip>
 #include <string>
 
@@ -23,10 +24,11 @@ bool close_enough(std::uint32_t a, std::uint32_t b, int tolerance)
     return true;
 }
 
+}
+
 Expected raw_pixels(BITMAP *bmp)
 {
     return [bmp](int x, int y) { return static_cast<std::uint32_t>(getpixel(bmp, x, y)); };
-}
 }
 
 Expected everywhere(std::uint32_t rgb)
@@ -51,18 +53,22 @@ std::ostream &operator<<(std::ostream &out, const Difference &d)
     if (d.count == 0)
         return out << "no pixel differs";
     const auto flags = out.flags();
+    const char fill = out.fill();
     out << "expected 0x" << std::hex << std::setfill('0') << std::setw(6) << d.expected
         << ", got 0x" << std::setw(6) << d.got;
     out.flags(flags);
+    out.fill(fill);
     return out << " at (" << d.x << ", " << d.y << "), " << d.count << " of " << d.total
                << " pixels differ";
 }
 
 Difference compare_pixels(int w, int h, const Expected &expected, const Expected &got,
-                          int tolerance)
+                          int tolerance, const std::function<bool(int y)> &same_row)
 {
     Difference d;
-    for (int y = 0; y < h; y++)
+    for (int y = 0; y < h; y++) {
+        if (same_row && same_row(y))
+            continue;
         for (int x = 0; x < w; x++) {
             const std::uint32_t want = expected(x, y), have = got(x, y);
             if (!close_enough(want, have, tolerance) && d.count++ == 0) {
@@ -72,6 +78,7 @@ Difference compare_pixels(int w, int h, const Expected &expected, const Expected
                 d.got = have;
             }
         }
+    }
     d.total = static_cast<long>(w > 0 && h > 0 ? 1L * w * h : 0);
     return d;
 }
@@ -92,7 +99,19 @@ Difference pixel_difference(BITMAP *expected, BITMAP *got)
                   " bits";
         return d;
     }
-    return compare_pixels(got->w, got->h, raw_pixels(expected), raw_pixels(got));
+    // Memory bitmaps of one depth: rows whose bytes match are equal pixel for pixel.
+    std::function<bool(int)> same_row;
+    if (is_memory_bitmap(expected) && is_memory_bitmap(got)) {
+        const std::size_t bytes =
+            static_cast<std::size_t>(got->w) * static_cast<std::size_t>((bitmap_color_depth(got) + 7) / 8);
+        same_row = [=](int y) { return std::memcmp(expected->line[y], got->line[y], bytes) == 0; };
+    }
+    return compare_pixels(got->w, got->h, raw_pixels(expected), raw_pixels(got), 0, same_row);
+}
+
+Difference pixel_difference(int w, int h, const Expected &expected, const Expected &got)
+{
+    return compare_pixels(w, h, expected, got);
 }
 
 Difference pixel_difference(BITMAP *got, int w, int h, const Expected &expected)

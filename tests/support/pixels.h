@@ -21,6 +21,8 @@ using Expected = std::function<std::uint32_t(int x, int y)>;
 Expected everywhere(std::uint32_t rgb);
 // The packed colours of a bitmap, read at its own colour depth.
 Expected colours_of(BITMAP *bmp);
+// The raw pixel values of a bitmap, as getpixel gives them.
+Expected raw_pixels(BITMAP *bmp);
 
 // How two pictures differ.
 struct Difference {
@@ -37,10 +39,13 @@ struct Difference {
 std::ostream &operator<<(std::ostream &out, const Difference &d);
 
 // The comparison itself: a w x h area, pixel values equal or, with a tolerance, no
-// channel further apart than that.
+// channel further apart than that. Rows for which `same_row` holds are taken as equal
+// without reading them (a shortcut for bitmaps whose rows can be compared as bytes).
 Difference compare_pixels(int w, int h, const Expected &expected, const Expected &got,
-                          int tolerance = 0);
+                          int tolerance = 0, const std::function<bool(int y)> &same_row = {});
 
+// A w x h area of two pixel sources, values equal.
+Difference pixel_difference(int w, int h, const Expected &expected, const Expected &got);
 // Raw pixel values of two bitmaps of one size and depth (the byte above red, green and
 // blue counts too).
 Difference pixel_difference(BITMAP *expected, BITMAP *got);

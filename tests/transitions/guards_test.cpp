@@ -76,11 +76,8 @@ TEST(TransitionGuards, FadeOfPlainColoursNeedsNoBitmapOfTheirSize)
     clear_to_color(work16.get(), 0x1234);
     clear_to_color(dest16.get(), 0x4321);
     dissolvenza(work16.get(), dest16.get(), nullptr, 0, nullptr, 0, kHuge, kHuge, 128);
-    for (int y = 0; y < H; y++)
-        for (int x = 0; x < W; x++) {
-            ASSERT_EQ(getpixel(work16.get(), x, y), 0x1234);
-            ASSERT_EQ(getpixel(dest16.get(), x, y), 0x4321);
-        }
+    EXPECT_TRUE(same_pixels(W, H, everywhere(0x1234), raw_pixels(work16.get())));
+    EXPECT_TRUE(same_pixels(W, H, everywhere(0x4321), raw_pixels(dest16.get())));
 }
 
 TEST(TransitionGuards, BlockDissolveMistakesEndTheRunDrawingNothing)

@@ -94,9 +94,8 @@ TEST(Demo, DrawsItsPicturesAsDrawSpriteDoes)
         draw_sprite(want, fondale, 0, 0);
         draw_sprite(want, bit, x, y);
         draw_sprite(want, bit3, x2, y2);
-        for (int row = 0; row < 480; row++)
-            ASSERT_EQ(std::memcmp(want->line[row], buf->line[row], 640 * 4), 0)
-                << "row " << row << " with the player at (" << c.x << ", " << c.y << ")";
+        ASSERT_TRUE(same_pixels(want, buf))
+            << "with the player at (" << c.x << ", " << c.y << ")";
     }
     fondale = loaded;
     destroy_bitmap(want);
