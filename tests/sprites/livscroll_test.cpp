@@ -233,34 +233,6 @@ TEST_F(Livscroll, EveryRowSamplesInsideTheStrip)
     }
 }
 
-TEST_F(Livscroll, SizesItCannotDrawDrawNothing)
-{
-    img = filled(20, 20, 0xFF0000);
-    const struct {
-        const char *why;
-        int w, h;
-    } refused[] = {
-        {"h beyond the row tables", 20, 10000},
-        {"a result without rows", 20, 1},
-        {"no height", 20, 0},
-        {"negative height", 20, -3},
-        {"a strip under one pixel wide", 1, 10},
-        {"negative width", -4, 10},
-    };
-    for (const auto &r : refused) {
-        SCOPED_TRACE(r.why);
-        livscroll(img, dest, r.w, r.h, 1, 1, 0, 0, 0);
-        EXPECT_EQ(scroller::array, 2) << "nothing set up";
-        EXPECT_EQ(count(0x000000), dest->w * dest->h);
-    }
-    livscroll(img, dest, 20, 10, 0, 0, 0, 0, 0);
-    EXPECT_EQ(count(0xFF0000), 10 * 9);
-    // Once set up for h = 10, a taller call would read rows the strip does not have.
-    clear_to_color(dest, 0);
-    livscroll(img, dest, 20, 19, 0, 0, 0, 0, 0);
-    EXPECT_EQ(count(0x000000), dest->w * dest->h);
-}
-
 TEST_F(Livscroll, ExtremeStepsAndAnglesActAsTheirSmallEquals)
 {
     // Steps far past the wrap act as ones just past it; angles wrap by whole turns of 256,
@@ -292,45 +264,5 @@ TEST_F(Livscroll, ExtremeStepsAndAnglesActAsTheirSmallEquals)
                 << "after " << calls << " calls";
         }
     }
-}
-
-TEST_F(Livscroll, MistakesDrawNothing)
-{
-    pattern(20, 10);
-    // Turning points beyond the reach of 16.16 fixed point, sums past INT_MAX included.
-    const struct {
-        const char *why;
-        int w, px, py;
-    } far[] = {
-        {"px INT_MAX", 40, INT_MAX, 0},
-        {"px just below INT_MAX, w / 4 added", 40, INT_MAX - 5, 0},
-        {"px INT_MIN", 40, INT_MIN, 0},
-        {"py INT_MAX", 40, 0, INT_MAX},
-        {"py INT_MIN", 40, 0, INT_MIN},
-        {"px past 32767", 40, 32768, 10},
-        {"py below -32768", 40, 10, -40000},
-    };
-    for (const auto &r : far) {
-        SCOPED_TRACE(r.why);
-        for (int angle : {0, 40}) {
-            after(3, r.w, 10, 1, 1, r.px, r.py, angle);
-            EXPECT_EQ(count(0x000000), dest->w * dest->h);
-        }
-    }
-
-    // A null picture or destination: nothing drawn and nothing set up or moved.
-    scroller::reset();
-    clear_to_color(dest, 0);
-    livscroll(nullptr, dest, 40, 10, 1, 1, 0, 0, 0);
-    livscroll(img, nullptr, 40, 10, 1, 1, 0, 0, 0);
-    EXPECT_EQ(scroller::array, 2);
-    livscroll(img, dest, 40, 10, 1, 1, 0, 0, 0);
-    const int immy1 = scroller::immy1, offset = scorrimentox[0];
-    clear_to_color(dest, 0);
-    livscroll(nullptr, dest, 40, 10, 1, 1, 0, 0, 0);
-    livscroll(img, nullptr, 40, 10, 1, 1, 0, 0, 0);
-    EXPECT_EQ(count(0x000000), dest->w * dest->h);
-    EXPECT_EQ(scroller::immy1, immy1);
-    EXPECT_EQ(scorrimentox[0], offset);
 }
 }

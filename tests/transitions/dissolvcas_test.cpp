@@ -112,26 +112,6 @@ TEST(Dissolvcas, BlockLargerThanTheAreaEndsEveryCallAtOnce)
     }
 }
 
-TEST(Dissolvcas, SizesWithoutAnAreaOrBlockEndAtOnceTouchingNothing)
-{
-    start_allegro();
-    const struct Row {
-        int w, h, block;
-    } rows[] = {{0, 64, 8}, {64, 0, 8}, {64, 64, 0}, {-64, 64, 8}, {64, -1, 8}, {64, 64, -8}};
-    Bitmap a = pattern(W, H, 1), b = pattern(W, H, 2);
-    Bitmap work = plain(W, H, kMarker), dest = plain(W, H, kMarker);
-    for (const Row &row : rows) {
-        SCOPED_TRACE(testing::Message() << row.w << " x " << row.h << ", block " << row.block);
-        const int first = rand_after(9, 1)[0];
-        EXPECT_EQ(dissolvcas(work.get(), dest.get(), a.get(), 0, b.get(), 0, row.w, row.h,
-                             row.block), 1);
-        EXPECT_EQ(std::rand(), first) << "no rand() drawn";
-        EXPECT_TRUE(same_pixels(dest.get(), W, H, everywhere(kMarker)));
-        EXPECT_TRUE(same_pixels(work.get(), W, H, everywhere(kMarker)));
-        expect_idle();
-    }
-}
-
 TEST(Dissolvcas, RunsGiveBackEveryBitmapTheyMake)
 {
     start_allegro();

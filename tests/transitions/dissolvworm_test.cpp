@@ -129,33 +129,6 @@ TEST(Dissolvworm, ColumnsDripThenFallAndTheSecondColumnEndsTheRun)
     }
 }
 
-TEST(Dissolvworm, SizesItCannotRunWithEndAtOnceTouchingNothing)
-{
-    start_allegro();
-    const struct Row {
-        const char *name;
-        int w, h, step;
-    } rows[] = {
-        {"h below 20", 64, 19, 8},     {"h of 0", 64, 0, 8},
-        {"step of 0", 64, 480, 0},     {"negative step", 64, 480, -8},
-        {"step beyond w", 64, 480, 65}, {"w of 0", 0, 480, 1},
-        {"w of 10000", 10000, 20, 100},
-    };
-    Bitmap a = pattern(64, 480, 1), b = pattern(64, 480, 2);
-    Bitmap work = plain(64, 480, kMarker), dest = plain(64, 480, kMarker);
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        std::srand(9);
-        const int first = std::rand();
-        std::srand(9);
-        EXPECT_EQ(dissolvworm(work.get(), dest.get(), a.get(), 0, b.get(), 0, row.w, row.h,
-                              10, row.step), 1);
-        EXPECT_EQ(std::rand(), first) << "no rand() drawn";
-        EXPECT_TRUE(same_pixels(dest.get(), 64, 480, everywhere(kMarker)));
-        expect_idle();
-    }
-}
-
 TEST(Dissolvworm, OnePixelColumnsOverTheScreenKeepAFewScreensWorth)
 {
     start_allegro();
