@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <thread>
 
 namespace {
@@ -31,15 +30,6 @@ double lit(const Shot &s)
     return compare_pixels(s.w, s.h - 40, everywhere(0x000000), shown, 40).share();
 }
 
-// An ALSA set-up whose default device cannot be opened.
-std::string home_without_sound()
-{
-    const std::string home = temp_dir();
-    std::ofstream(home + "/.asoundrc") << "pcm.!default {\n  type hw\n  card 99\n}\n"
-                                          "ctl.!default {\n  type hw\n  card 99\n}\n";
-    return home;
-}
-
 void tap(const std::string &key)
 {
     // Held for a few frames: the tour looks at the keys once per frame.
@@ -50,14 +40,12 @@ void tap(const std::string &key)
 
 TEST(TourProgram, ShowsEverySceneByKeysAndQuitsOnEscSilentlyWithoutSound)
 {
-    XServer own = start_xvfb();
-    ASSERT_FALSE(own.display.empty());
-    setenv("DISPLAY", own.display.c_str(), 1);
+    OwnXServer own;
+    ASSERT_TRUE(own.running());
     Program p = start_program(VEMO2TOUR_BINARY, std::getenv("VEMO_DATA_DIR"),
                               {"HOME=" + home_without_sound(), kNoLeakReport});
-    const unsigned long win = find_window("vemo2tour", 10);
+    const unsigned long win = window_with_keyboard("vemo2tour", 10);
     ASSERT_NE(win, 0u) << p.stderr_text();
-    ASSERT_TRUE(xdotool("mousemove --window " + std::to_string(win) + " 300 200"));
 
     Shot first, previous;
     for (int scene = 0; scene < kScenes; scene++) {
