@@ -226,9 +226,7 @@ TEST_F(PacingOnDisplay, OverlayShowsTheLastCountAtTenTen)
     ASSERT_NE(pacing::bittext2, nullptr);
     EXPECT_EQ(pacing::bittext2->w, 128);
     EXPECT_EQ(pacing::bittext2->h, 16);
-    for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 128; x++)
-            ASSERT_EQ(rgb_at(pacing::bittext2, x, y), kMagenta) << "left ready for the next call";
+    EXPECT_TRUE(same_pixels(pacing::bittext2, everywhere(kMagenta))) << "left ready for the next call";
     destroy_bitmap(expected);
 }
 }

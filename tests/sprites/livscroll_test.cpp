@@ -66,14 +66,6 @@ protected:
         blit(dest, o.picture.get(), 0, 0, 0, 0, dest->w, dest->h);
         return o;
     }
-    int count(std::uint32_t rgb)
-    {
-        int n = 0;
-        for (int y = 0; y < dest->h; y++)
-            for (int x = 0; x < dest->w; x++)
-                n += rgb_at(dest, x, y) == rgb;
-        return n;
-    }
     BITMAP *img = nullptr;
     BITMAP *dest = nullptr;
 };
@@ -100,7 +92,7 @@ TEST_F(Livscroll, FirstCallSetsUpStripAndRowTables)
     EXPECT_FLOAT_EQ(inc[7], 0.0f);
     EXPECT_FLOAT_EQ(scroller::b, 15.0f);
     // The strip starts transparent: a fully magenta picture leaves dest as it was.
-    EXPECT_EQ(count(0x000000), dest->w * dest->h);
+    EXPECT_TRUE(same_pixels(dest, everywhere(0x000000)));
 }
 
 TEST_F(Livscroll, VerticalOffsetWrapsWithinMinusHToZero)
@@ -134,11 +126,11 @@ TEST_F(Livscroll, AngleZeroPutsTopLeftAtPxPy)
         clear_to_color(dest, 0);
         livscroll(img, dest, 20, 10, 0, 0, r.px, r.py, 0);
         // The result is w/2 x (h - 1): 10 x 9.
-        for (int y = 0; y < dest->h; y++)
-            for (int x = 0; x < dest->w; x++) {
-                const bool inside = x >= r.px && x < r.px + 10 && y >= r.py && y < r.py + 9;
-                ASSERT_EQ(rgb_at(dest, x, y), inside ? 0xFF0000u : 0u) << x << "," << y;
-            }
+        const Expected result_at = [&r](int x, int y) {
+            const bool inside = x >= r.px && x < r.px + 10 && y >= r.py && y < r.py + 9;
+            return inside ? 0xFF0000u : 0u;
+        };
+        ASSERT_TRUE(same_pixels(dest, result_at));
     }
 }
 
