@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
-#include "collision_state.h"
-#include "dissolvcas_state.h"
-#include "dissolvenza_state.h"
-#include "dissolvworm_state.h"
-#include "pacing_state.h"
-#include "present_state.h"
-#include "scroller_state.h"
+#include "present/pacing_state.h"
+#include "present/present_state.h"
+#include "sprites/scroller_state.h"
+#include "transitions/dissolvcas_state.h"
+#include "transitions/dissolvenza_state.h"
+#include "transitions/dissolvworm_state.h"
+#include "vemo2gl/collision_state.h"
 
 #include <climits>
 #include <cstdlib>

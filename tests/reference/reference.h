@@ -6,7 +6,7 @@
 #ifndef VEMO2GL_TESTS_REFERENCE_H
 #define VEMO2GL_TESTS_REFERENCE_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 #include <random>
 

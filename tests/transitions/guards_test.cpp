@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "pictures.h"
-#include "dissolvcas_state.h"
+#include "transitions/dissolvcas_state.h"
 
 #include <climits>
 
