@@ -1,4 +1,4 @@
-// The presentation against the one first written (tests/reference), on the real display:
+// The presentation against its step-by-step reference (tests/reference), on the real display:
 // every frame is drawn both ways from the same picture and the window read back after
 // each must be the same, pixel for pixel. Distant and steep quads sample the smallest
 // texture levels, where a wrong level would show; a run of different pictures shows a
