@@ -1,6 +1,8 @@
 // The mistakes a game programmer makes, one call per row: null bitmaps, sizes and
 // positions at the ends of the int range. Every row runs in a process of its own (and in
-// the sanitizer build); each must end with the result its routine documents.
+// the sanitizer build); each must end with what its routine documents: the result, and
+// where a row reads them, the bitmaps, rand() and the module state the call leaves.
+// This table is the one home of the toolkit's null-and-range guards.
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
