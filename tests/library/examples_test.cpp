@@ -144,9 +144,8 @@ TEST(LoopingMusic, PlaysTheTuneAgainEachTimeItEnds)
 // with no window left behind.
 TEST(PictureFile, SaysWhatIsWrongWithADamagedFileAndEndsWith1)
 {
-    XServer own = start_xvfb();
-    ASSERT_FALSE(own.display.empty());
-    setenv("DISPLAY", own.display.c_str(), 1);
+    OwnXServer own;
+    ASSERT_TRUE(own.running());
     const std::string folder = temp_dir();
     {
         std::ifstream whole(std::string(std::getenv("VEMO_DATA_DIR")) + "/vemo2b.bmp",
