@@ -1,6 +1,6 @@
-// The examples as a newcomer runs them, each built three ways: inside the project, and
-// as an outside project against the installed toolkit found by its CMake package and by
-// its pkg-config file. Each runs on an X server of its own until its frames show on the
+// The examples as a newcomer runs them, each built four ways: inside the project, as an
+// outside project against the installed toolkit found by its CMake package and by its
+// pkg-config file, and against the Debian package unpacked. Each runs on an X server of its own until its frames show on the
 // window, then a real Esc key ends it with status 0.
 #include <gtest/gtest.h>
 
@@ -26,6 +26,12 @@ const Example kExamples[] = {
     {"turning_sprite", 0x28C85A, nullptr},
     {"transitions", 0xE6E6E6, nullptr},
     {"looping_music", 0xF0A028, "running silently"},
+    {"collision_walk", 0xB4503C, nullptr},
+    {"scrolling_floor", 0x5078C8, nullptr},
+    {"turning_frame", 0xFAF0C8, nullptr},
+    {"fps_overlay", 0xDC78F0, nullptr},
+    {"picture_file", 0x3C5A82, nullptr},
+    {"window_in_c", 0x5AC8FA, nullptr},
 };
 
 struct Way {
@@ -36,18 +42,10 @@ const Way kWays[] = {
     {"inside", EXAMPLES_INSIDE},
     {"package", EXAMPLES_PACKAGE},
     {"pkgconfig", EXAMPLES_PKGCONFIG},
+    {"deb", EXAMPLES_DEB},
 };
 
 using Row = std::tuple<Example, Way>;
-
-// An ALSA set-up whose default device cannot be opened.
-std::string home_without_sound()
-{
-    const std::string home = temp_dir();
-    std::ofstream(home + "/.asoundrc") << "pcm.!default {\n  type hw\n  card 99\n}\n"
-                                          "ctl.!default {\n  type hw\n  card 99\n}\n";
-    return home;
-}
 
 class ExampleRun : public ::testing::TestWithParam<Row> {};
 
@@ -55,9 +53,8 @@ TEST_P(ExampleRun, ShowsItsFramesAndQuitsOnEsc)
 {
     const Example &example = std::get<0>(GetParam());
     const Way &way = std::get<1>(GetParam());
-    XServer own = start_xvfb();
-    ASSERT_FALSE(own.display.empty());
-    setenv("DISPLAY", own.display.c_str(), 1);
+    OwnXServer own;
+    ASSERT_TRUE(own.running());
     // From the data folder, where looping_music finds the tour's tune. In the sanitizer
     // build leaks are not looked for: Mesa's driver, unloaded by the time the leak check
     // runs at exit, leaves allocations no suppression can name.
@@ -66,10 +63,8 @@ TEST_P(ExampleRun, ShowsItsFramesAndQuitsOnEsc)
                               {"HOME=" + home_without_sound(),
                                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
     // The limits are generous: on a loaded machine software OpenGL is slow to start.
-    const unsigned long win = find_window(example.name, 30);
+    const unsigned long win = window_with_keyboard(example.name, 30);
     ASSERT_NE(win, 0u) << p.stderr_text();
-    // The pointer over the window gives it the keyboard (no window manager runs here).
-    ASSERT_TRUE(xdotool("mousemove --window " + std::to_string(win) + " 300 200"));
     Box seen;
     for (int i = 0; i < 300 && seen.empty(); i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -96,9 +91,8 @@ void PrintTo(const Row &row, std::ostream *os)
 // must still be heard after it has had time to end several times.
 TEST(LoopingMusic, PlaysTheTuneAgainEachTimeItEnds)
 {
-    XServer own = start_xvfb();
-    ASSERT_FALSE(own.display.empty());
-    setenv("DISPLAY", own.display.c_str(), 1);
+    OwnXServer own;
+    ASSERT_TRUE(own.running());
     const std::string home = temp_dir(), folder = temp_dir();
     const std::string raw = home + "/sound.raw";
     std::ofstream(home + "/.asoundrc") << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n"
@@ -109,9 +103,8 @@ TEST(LoopingMusic, PlaysTheTuneAgainEachTimeItEnds)
     }
     Program p = start_program(std::string(EXAMPLES_INSIDE) + "/looping_music", folder,
                               {"HOME=" + home, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
-    const unsigned long win = find_window("looping_music", 30);
+    const unsigned long win = window_with_keyboard("looping_music", 30);
     ASSERT_NE(win, 0u) << p.stderr_text();
-    ASSERT_TRUE(xdotool("mousemove --window " + std::to_string(win) + " 300 200"));
 
     // How much was captured, in stereo frames (Allegro writes unsigned 16-bit, silence
     // being 0x8000), and whether its last second holds sound. Played once and stopped,
@@ -145,6 +138,30 @@ TEST(LoopingMusic, PlaysTheTuneAgainEachTimeItEnds)
     EXPECT_EQ(wait_exit(p, 15), 0) << p.stderr_text();
     xdotool("keyup Escape");
     EXPECT_EQ(p.stderr_text().find("no sound output"), std::string::npos) << p.stderr_text();
+}
+
+// A damaged picture: the loader's message on stderr, naming the file, and status 1,
+// with no window left behind.
+TEST(PictureFile, SaysWhatIsWrongWithADamagedFileAndEndsWith1)
+{
+    OwnXServer own;
+    ASSERT_TRUE(own.running());
+    const std::string folder = temp_dir();
+    {
+        std::ifstream whole(std::string(std::getenv("VEMO_DATA_DIR")) + "/vemo2b.bmp",
+                            std::ios::binary);
+        std::vector<char> bytes(200);
+        whole.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(whole) << "the demo's background is not in VEMO_DATA_DIR";
+        std::ofstream(folder + "/vemo2b.bmp", std::ios::binary).write(bytes.data(), 200);
+    }
+    Program p = start_program(std::string(EXAMPLES_INSIDE) + "/picture_file", folder,
+                              {"HOME=" + home_without_sound(),
+                               "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    EXPECT_EQ(wait_exit(p, 30), 1) << p.stderr_text();
+    const std::string said = p.stderr_text();
+    EXPECT_NE(said.find("picture_file"), std::string::npos) << said;
+    EXPECT_NE(said.find("vemo2b.bmp"), std::string::npos) << said;
 }
 
 std::string row_name(const ::testing::TestParamInfo<Row> &info)
