@@ -317,12 +317,15 @@ std::string decode_rows(const Layout &l, const ReadAt &read, BITMAP *bmp)
             return std::strerror(errno ? errno : EIO);
         const int y = l.top_down ? stored : h - 1 - stored;
         const unsigned char *p = row.data();
+        if (l.bpp == 8) {   // a byte a pixel, as the bitmap holds them
+            std::memcpy(bmp->line[y], p, static_cast<size_t>(w));
+            continue;
+        }
         for (int x = 0; x < w; x++) {
-            if (l.bpp <= 8) {
-                const int per_byte = 8 / l.bpp;
-                const int shift = 8 - l.bpp * (x % per_byte + 1);
-                bmp->line[y][x] =
-                    static_cast<unsigned char>(p[x / per_byte] >> shift & ((1 << l.bpp) - 1));
+            if (l.bpp < 8) {   // high bits first
+                const int bit = x * l.bpp;
+                bmp->line[y][x] = static_cast<unsigned char>(p[bit >> 3] >> (8 - l.bpp - (bit & 7)) &
+                                                             ((1 << l.bpp) - 1));
             } else if (l.bpp == 24) {
                 put_colour(bmp, x, y, p[3 * x + 2], p[3 * x + 1], p[3 * x]);
             } else {
@@ -474,10 +477,16 @@ BITMAP *checked_load(const char *name, RGB *pal, std::string *why)
         *why = std::strerror(errno);
         return nullptr;
     }
-    auto read = [f](long long at, unsigned char *into, long long n) {
+    // Rows are read one after the other: a seek only where the reads jump, since every
+    // seek drops what stdio has read ahead.
+    long long pos = -1;
+    auto read = [f, &pos](long long at, unsigned char *into, long long n) {
         errno = 0;
-        return fseeko(f, static_cast<off_t>(at), SEEK_SET) == 0 &&
-               std::fread(into, 1, static_cast<size_t>(n), f) == static_cast<size_t>(n);
+        if (at != pos && fseeko(f, static_cast<off_t>(at), SEEK_SET) != 0)
+            return pos = -1, false;
+        const bool whole = std::fread(into, 1, static_cast<size_t>(n), f) == static_cast<size_t>(n);
+        pos = whole ? at + n : -1;
+        return whole;
     };
     PALETTE file_pal;
     BITMAP *loaded = picture::decode(st.st_size, read, file_pal, why);
