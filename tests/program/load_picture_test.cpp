@@ -14,8 +14,12 @@
 #include "reference_bmp.h"
 #include "xdisplay.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdint>
 #include <cstdlib>
@@ -618,5 +622,25 @@ TEST(PictureBeforeAllegro, SaysAllegroIsNotStarted)
     EXPECT_EQ(vemo_load_picture("t", path.c_str(), nullptr), nullptr);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("Allegro is not started"), std::string::npos) << said;
+}
+
+// The demo given crafted pictures: the write before the picture first, then the one over
+// the 8-bit drawing functions, then an 8-bit picture, whose load went through them. It
+// loads all three and runs until it is asked to end.
+TEST(DemoWithCraftedPictures, LoadsThemAndRunsUntilAsked)
+{
+    const std::string dir = temp_dir();
+    write_file(dir + "/vemo2c.bmp", bmp_files::named("rle8_line_before").bytes);
+    write_file(dir + "/vemo2a.bmp", bmp_files::named("rle8_over_the_vtable").bytes);
+    write_file(dir + "/vemo2b.bmp", bmp_files::named("bits8").bytes);
+
+    Program p = start_program(VEMO2GL_BINARY, dir, {kNoLeakReport});
+    if (find_window("vemo2gl", 20) == 0)
+        FAIL() << "no window showed; the demo ended with " << wait_exit(p, 1) << ", said:\n"
+               << p.stderr_text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));   // past the loads
+    kill(p.pid, SIGTERM);
+    EXPECT_EQ(wait_exit(p, 20), 143) << p.stderr_text();
+    EXPECT_EQ(p.stderr_text(), "");
 }
 }
