@@ -8,7 +8,7 @@
 #include "reference.h"
 #include "reference_present.h"
 
-#include "present_state.h"
+#include "present/present_state.h"
 #include <alleggl.h>
 
 #include <algorithm>
@@ -246,10 +246,10 @@ double changing_doublebuffering_frame()
 double fallback_doublebuffering_frame()
 {
     const GLuint kept = present::GLtex;
-    const int mode = present::own_levels;
-    present::own_levels = 0;
+    const present::LevelSource mode = present::level_source;
+    present::level_source = present::LevelSource::driver;
     const double seconds = doublebuffering_frame();
-    present::own_levels = mode;
+    present::level_source = mode;
     present::GLtex = kept;
     return seconds;
 }
@@ -308,7 +308,7 @@ void doublebuffering_over_sdl_peer(benchmark::State &state)
         changing.push_back(timed(changing_doublebuffering_frame));
         fallback.push_back(timed(fallback_doublebuffering_frame));
         reference.push_back(timed(reference_doublebuffering_frame));
-        floors.push_back(present::own_levels == 1 ? timed(draw_and_flip_only) : 0.0);
+        floors.push_back(present::level_source == present::LevelSource::kept ? timed(draw_and_flip_only) : 0.0);
         peers.push_back(peer_block(peer, kBlock));
         if (peers.back() <= 0) {
             state.SkipWithError("the SDL2 peer stopped answering");

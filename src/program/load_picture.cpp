@@ -17,8 +17,9 @@
 // uncompressed row of the picture would have, drops those pixels (ImageMagick writes each
 // row's padding so); a pixel beyond that, or above the top row, refuses the file. Pixels
 // a stream skips keep colour 0 of the palette, as load_bitmap leaves them. No state.
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
+#include "internal.h"
 #include "program/load_picture.h"
 
 #include <allegro/internal/aintern.h>   // _color_load_depth, _fixup_loaded_bitmap
@@ -70,20 +71,12 @@ std::string cut_short(const char *what_is, long long have, long long want)
            grouped(want) + " bytes)";
 }
 
-unsigned u16(const unsigned char *p)
-{
-    return p[0] | p[1] << 8;
-}
-
-uint32_t u32(const unsigned char *p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+using vemo2gl::detail::le16;
+using vemo2gl::detail::le32;
 
 int32_t s32(const unsigned char *p)
 {
-    return static_cast<int32_t>(u32(p));
+    return static_cast<int32_t>(le32(p));
 }
 
 // One colour of a pixel value: the bits its mask selects.
@@ -145,7 +138,7 @@ std::string check_masks(const unsigned char *m, Layout *l)
     const char *names[3] = {"red", "green", "blue"};
     Channel *channels[3] = {&l->red, &l->green, &l->blue};
     for (int i = 0; i < 3; i++) {
-        const uint32_t mask = u32(m + 4 * i);
+        const uint32_t mask = le32(m + 4 * i);
         if (l->bpp == 16 && mask >> 16)
             return std::string("its ") + names[i] + " bit-field mask " + hex(mask) +
                    " reaches past its 16 bits per pixel";
@@ -191,7 +184,7 @@ std::string check_header(const std::vector<unsigned char> &head, long long file_
     if (file_size < kFileHeader + 4)
         return cut_short("header is", file_size, kFileHeader + 4);
     const unsigned char *h = head.data() + kFileHeader;
-    const uint32_t header = u32(h);
+    const uint32_t header = le32(h);
     if (header != kCoreHeader && header != kInfoHeader)
         return "its header is of a kind Allegro does not read (" + grouped(header) +
                " bytes; it reads the 12- and the 40-byte kinds)";
@@ -201,16 +194,16 @@ std::string check_header(const std::vector<unsigned char> &head, long long file_
 
     long long colours = 0;
     if (l->header == kCoreHeader) {
-        l->width = u16(h + 4);
-        l->height = u16(h + 6);
-        l->bpp = static_cast<int>(u16(h + 10));
+        l->width = le16(h + 4);
+        l->height = le16(h + 6);
+        l->bpp = static_cast<int>(le16(h + 10));
         l->entry = 3;
     } else {
         l->width = s32(h + 4);
         l->height = s32(h + 8);
-        l->bpp = static_cast<int>(u16(h + 14));
-        l->compression = u32(h + 16);
-        colours = u32(h + 32);
+        l->bpp = static_cast<int>(le16(h + 14));
+        l->compression = le32(h + 16);
+        colours = le32(h + 32);
     }
 
     if (l->bpp != 1 && l->bpp != 4 && l->bpp != 8 && l->bpp != 16 && l->bpp != 24 &&
@@ -273,7 +266,7 @@ std::string check_header(const std::vector<unsigned char> &head, long long file_
     }
     l->depth = depth_of(*l);
 
-    l->data_start = u32(head.data() + 10);
+    l->data_start = le32(head.data() + 10);
     if (l->data_start < l->palette_end)
         return "its pixel data is said to start at byte " + grouped(l->data_start) +
                ", inside its header and palette (" + grouped(l->palette_end) + " bytes)";
@@ -329,7 +322,7 @@ std::string decode_rows(const Layout &l, const ReadAt &read, BITMAP *bmp)
             } else if (l.bpp == 24) {
                 put_colour(bmp, x, y, p[3 * x + 2], p[3 * x + 1], p[3 * x]);
             } else {
-                const uint32_t v = l.bpp == 16 ? u16(p + 2 * x) : u32(p + 4 * x);
+                const uint32_t v = l.bpp == 16 ? le16(p + 2 * x) : le32(p + 4 * x);
                 put_colour(bmp, x, y, widen(l.red, v), widen(l.green, v), widen(l.blue, v));
             }
         }

@@ -4,7 +4,7 @@
 #ifndef VEMO2GL_PROGRAM_LOAD_PICTURE_H
 #define VEMO2GL_PROGRAM_LOAD_PICTURE_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 #include <functional>
 #include <string>

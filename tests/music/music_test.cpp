@@ -5,6 +5,7 @@
 #include "alsa_capture.h"
 #include "allegro_session.h"
 #include "music/almp3_state.h"
+#include "music/music_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <vector>
 
 namespace almp3 = vemo2gl::detail::almp3;
+namespace music = vemo2gl::detail::music;
 
 namespace {
 
@@ -184,10 +186,7 @@ std::vector<short> layer_decode(const std::string &file)
     ALMP3_MP3STREAM *s = rec->stream;
     std::vector<short> out(static_cast<size_t>(s->frame_samples * s->channels));
     for (almp3::Fill r = almp3::FILLED; r == almp3::FILLED;) {
-        while (void *block = vemo2gl::detail::almp3_get_mp3stream_buffer(s)) {
-            const long n = pack_fread(block, 32768, rec->file);
-            vemo2gl::detail::almp3_free_mp3stream_buffer(s, n == 32768 ? -1 : static_cast<int>(n < 0 ? 0 : n));
-        }
+        music::hand_in_blocks(s, rec->file, music::kBlock);
         r = almp3::decode(s, out.data(), static_cast<int>(out.size() * 2));
         all.insert(all.end(), out.begin(), out.end());
     }

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
-#include "present_state.h"
+#include "present/present_state.h"
 #include "reference.h"
 #include "reference_present.h"
 
@@ -83,7 +83,7 @@ TEST(PresentationDifferential, DemoSizeMatchesTheReference)
     // Mesa's software driver is the one this project runs on: the levels made here are
     // proven identical on it, so the comparison above was of the kept texture.
     if (on_llvmpipe()) {
-        EXPECT_EQ(present::own_levels, 1);
+        EXPECT_EQ(present::level_source, present::LevelSource::kept);
     }
 }
 
@@ -94,16 +94,16 @@ TEST(PresentationDifferential, OddStagingSizeAndScaledPictures)
     open_display();
     compare_runs(333, 251, 200, 517);
     if (on_llvmpipe()) {
-        EXPECT_EQ(present::own_levels, 0);
+        EXPECT_EQ(present::level_source, present::LevelSource::driver);
     }
 }
 
 TEST(PresentationDifferential, DriverLevelsWhenChosen)
 {
     open_display();
-    present::own_levels = 0;
+    present::level_source = present::LevelSource::driver;
     compare_runs(640, 480, 640, 480);
-    EXPECT_EQ(present::own_levels, 0);
+    EXPECT_EQ(present::level_source, present::LevelSource::driver);
 }
 
 // The kept texture is brought up to date row by row: a frame replaces only the rows that
@@ -226,16 +226,16 @@ TEST(PresentationDifferential, DoublebufferingMatchesTheReferenceFrameByFrame)
 {
     compare_doublebuffering_runs();
     if (on_llvmpipe()) {
-        EXPECT_EQ(present::own_levels, 1);
+        EXPECT_EQ(present::level_source, present::LevelSource::kept);
     }
 }
 
 TEST(PresentationDifferential, DoublebufferingWithDriverLevelsMatchesTheReference)
 {
     open_display();
-    present::own_levels = 0;
+    present::level_source = present::LevelSource::driver;
     compare_doublebuffering_runs();
-    EXPECT_EQ(present::own_levels, 0);
+    EXPECT_EQ(present::level_source, present::LevelSource::driver);
 }
 
 // The GL state a caller finds after renderGL, with some of its own set before.

@@ -5,7 +5,7 @@
 #ifndef VEMO2GL_TESTS_REFERENCE_BMP_H
 #define VEMO2GL_TESTS_REFERENCE_BMP_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 #include <string>
 #include <vector>

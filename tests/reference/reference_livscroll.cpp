@@ -4,7 +4,9 @@
 // of which bmp3 keeps its central schermox), and bmp3 is drawn turned. The only change:
 // the turned draw converts to fixed point without shifting negative ints.
 #include "reference.h"
-#include "sprites/to_fixed.h"
+#include "internal.h"
+
+using vemo2gl::detail::to_fixed;
 
 namespace reference_scroller {
 int array = 2;

@@ -2,7 +2,9 @@
 // canvas of three times the display (three times dest when no display is open), the whole
 // canvas is drawn turned, and the whole canvas is refilled with magenta.
 #include "reference.h"
-#include "sprites/to_fixed.h"
+#include "internal.h"
+
+using vemo2gl::detail::to_fixed;
 
 namespace reference_sprites {
 int data = 1;
