@@ -14,8 +14,9 @@ using Bytes = std::vector<unsigned char>;
 struct File {
     std::string name;
     Bytes bytes;
-    // A plain file (uncompressed, bottom-up, 8 or 24 bits) that load_bitmap reads as this
-    // one should load; empty when load_bitmap reads the file itself right.
+    // A plain twin (uncompressed, bottom-up, 40-byte header, masks load_bitmap knows)
+    // that load_bitmap reads as this one should load; empty when load_bitmap reads the
+    // file itself right, or when the file is to be refused.
     Bytes plain;
 };
 
