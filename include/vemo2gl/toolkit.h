@@ -129,7 +129,8 @@ void doublebuffering();
 //   reset 1 restarts the regulator (its counts and slow-down; the period's start stays).
 //   mode 0 waits with vsync, which paces nothing on AllegroGL's displays; mode 1 waits
 //   with extra glClear calls and needs the display of gfxGL; any other mode makes no
-//   waits, for a loop paced by Allegro's timer, as the examples do.
+//   waits, for a loop paced by its own waits (Allegro's timer, or rest() as the
+//   examples do).
 // State: the regulator's counters and the 128 x 16 overlay bitmap, made at first use.
 // A null buffer or dest: the call does nothing at all. Mode 0 with no display open makes
 // no waits (there is no retrace to wait for).

@@ -14,9 +14,9 @@
 // music record and the keys as they were at the previous frame.
 #include "tour.h"
 
-#include "demo.h"
 #include "frame_clock.h"
 #include "pictures.h"
+
 #include <vemo2gl/toolkit.h>
 
 #include <alleggl.h>
