@@ -5,11 +5,9 @@
 
 #include <alleggl.h>
 
-using namespace vemo2gl::detail::present;
-
 void gfxGL(int w, int h, int fullscreen, int depth)
 {
-    forget_frame_texture();
+    vemo2gl::detail::present::forget_frame_texture();
 
     install_allegro_gl();
     install_timer();

@@ -55,9 +55,6 @@ struct Dissolve {
 Dissolve blocks, columns;
 MP3_FILE_REC *music = nullptr;
 char before[KEY_MAX] = {};   // each key at the previous frame
-}
-
-using namespace tour;
 
 namespace {
 // ---- Music -----------------------------------------------------------------------------
@@ -244,7 +241,7 @@ int start()
 }
 }
 
-int tour_run()
+int run()
 {
     const int status = start();
     if (status != 0)
@@ -273,3 +270,4 @@ int tour_run()
     music = nullptr;
     return vemo_end();
 }
+}  // namespace tour

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace vemo2gl {
+namespace demo {
 BITMAP *fondale = nullptr;
 BITMAP *bit = nullptr;
 BITMAP *bit3 = nullptr;
@@ -20,9 +20,6 @@ int x = 10, y = 300;
 int x2 = 0, y2 = 0;
 int tolleranza = 1;
 int cont = 0;
-}
-
-using namespace vemo2gl;
 
 namespace {
 constexpr int kRate = 60;   // frames a second
@@ -110,7 +107,7 @@ void step(int dx, int dy)
 }
 }
 
-int demo_start()
+int start()
 {
     if (const int status = vemo_start("vemo2gl"))
         return status;
@@ -130,7 +127,7 @@ int demo_start()
     return 0;
 }
 
-void demo_frame()
+void frame()
 {
     doublebuffering();
 
@@ -149,9 +146,9 @@ void demo_frame()
         step(0, 1);
 }
 
-int demo_run()
+int run()
 {
-    const int status = demo_start();
+    const int status = start();
     if (status != 0)
         return status;
     if (frame_clock::start(kRate) != 0) {
@@ -161,9 +158,10 @@ int demo_run()
     }
     while (!key[KEY_ESC] && !vemo_quitting()) {
         frame_clock::wait();
-        demo_frame();
+        frame();
     }
     for (Prepared &p : prepared)
         release(p);
     return vemo_end();
 }
+}  // namespace demo

@@ -41,17 +41,28 @@ install)
            lib/cmake/vemo2gl/vemo2glConfigVersion.cmake; do
     [ -f "$f" ] || fail "$f is not installed"
   done
-  # Every name the archive gives the linker outside a namespace is one the header
-  # declares, or one of the stream layer's almp3_ operations: no helper's generic name
-  # can clash with a game's own.
-  for name in $(nm -C --defined-only --extern-only lib/libvemo2gl.a |
-                awk 'NF >= 3 { $1 = ""; $2 = ""; sub(/^  /, ""); print }' |
-                grep -v '::' | sed 's/(.*//' | sort -u); do
-    case $name in
-    almp3_* | DW.ref.* | typeinfo* | vtable* | guard* | __*) ;;
-    *) grep -qw -- "$name" include/vemo2gl/toolkit.h || fail "the library exports \"$name\"" ;;
+  # Every name the archive gives the linker is a public name the header declares, or lies
+  # inside the project's own namespace, vemo2gl::detail: then no name of the library can
+  # clash with a game's own. The linker merges vague-linkage copies (templates and inline
+  # functions, nm's W, V and u) instead of clashing, so those may also be the standard
+  # library's instantiations.
+  public=" $(sed -nE 's/^(extern )?(struct )?[A-Za-z_][A-Za-z0-9_]*( \*| )\**([A-Za-z_][A-Za-z0-9_]*)[(;].*/\4/p' \
+             include/vemo2gl/toolkit.h | sort -u | tr '\n' ' ')"
+  case $public in *" collisione "*" vemo_start "*) ;; *) fail "no public names read from the header: $public" ;; esac
+  strays=""
+  while read -r kind name; do
+    case $name in vemo2gl::detail::* | "typeinfo for vemo2gl::detail::"* | "vtable for vemo2gl::detail::"* | \
+                  "typeinfo name for vemo2gl::detail::"* | "guard variable for vemo2gl::detail::"*) continue ;; esac
+    case $kind in
+    W | V | u)
+      case $name in *std::* | *__gnu_cxx::* | DW.ref.__gxx_personality_v0) continue ;; esac ;;
     esac
-  done
+    bare=${name%%(*}
+    case $public in *" $bare "*) continue ;; esac
+    strays+="  $kind $name"$'\n'
+  done < <(nm -C --defined-only --extern-only lib/libvemo2gl.a |
+           awk 'NF >= 3 { kind = $2; $1 = ""; $2 = ""; sub(/^  /, ""); print kind, $0 }')
+  [ -z "$strays" ] || fail "the library exports names that are neither public nor vemo2gl::detail:"$'\n'"$strays"
   # No folder name or path from the build tree in what a game reads.
   if grep -rl "$(cd "$here/../.." && pwd)/src\|$build" lib/cmake lib/pkgconfig; then
     fail "the package files above point into the source or build tree"
@@ -76,7 +87,7 @@ pkgconfig)
   mkdir -p "$work"
   export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
   # shellcheck disable=SC2046,SC2086  # the flags are words
-  c++ ${CXXFLAGS:-} "$consumer/main.cpp" -o "$work/consumer-pc" ${LDFLAGS:-} \
+  c++ ${CXXFLAGS:-} "$consumer/main.cpp" "$consumer/own_names.cpp" -o "$work/consumer-pc" ${LDFLAGS:-} \
       $(pkg-config --cflags --libs vemo2gl) || fail "the pkg-config one-liner did not build"
   run_consumer "$work/consumer-pc"
   ;;
