@@ -21,7 +21,7 @@ void gfxGL(int w, int h, int fullscreen, int depth)
     allegro_gl_set(AGL_SUGGEST, AGL_COLOR_DEPTH | AGL_DOUBLEBUFFER | AGL_Z_DEPTH | AGL_FULLSCREEN);
     allegro_gl_set(AGL_RENDERMETHOD, 1);
 
-    // The caller learns of a failure from `screen` staying null (see the demo's start-up);
+    // The caller learns of a failure from `screen` staying null (vemo_start checks it);
     // without a context there is no GL state to set.
     if (set_gfx_mode(GFX_OPENGL, w, h, 0, 0) != 0 || !screen)
         return;

@@ -14,6 +14,7 @@
 // music record and the keys as they were at the previous frame.
 #include "tour.h"
 
+#include "data_pictures.h"
 #include "frame_clock.h"
 #include "pictures.h"
 
@@ -220,9 +221,9 @@ int start()
     clear(work);
 
     // Loaded after the display opens, so the pictures have its pixel layout.
-    fondale = vemo_load_picture("vemo2tour", "vemo2b.bmp", colori);
-    bit = fondale ? vemo_load_picture("vemo2tour", "vemo2c.bmp", colori) : nullptr;
-    bit3 = bit ? vemo_load_picture("vemo2tour", "vemo2a.bmp", colori) : nullptr;
+    fondale = load_data_picture("vemo2tour", "vemo2b.bmp", colori);
+    bit = fondale ? load_data_picture("vemo2tour", "vemo2c.bmp", colori) : nullptr;
+    bit3 = bit ? load_data_picture("vemo2tour", "vemo2a.bmp", colori) : nullptr;
     if (!bit3)
         return 1;
     livello = level_picture(fondale, bit3);

@@ -5,6 +5,7 @@
 // Ctrl+C or SIGTERM ends it.
 #include "demo.h"
 
+#include "data_pictures.h"
 #include "frame_clock.h"
 
 #include <cstdio>
@@ -112,13 +113,13 @@ int start()
     if (const int status = vemo_start("vemo2gl"))
         return status;
 
-    bit = vemo_load_picture("vemo2gl", "vemo2c.bmp", colori);
+    bit = load_data_picture("vemo2gl", "vemo2c.bmp", colori);
     if (!bit)
         return 1;
-    bit3 = vemo_load_picture("vemo2gl", "vemo2a.bmp", colori);
+    bit3 = load_data_picture("vemo2gl", "vemo2a.bmp", colori);
     if (!bit3)
         return 1;
-    fondale = vemo_load_picture("vemo2gl", "vemo2b.bmp", colori);
+    fondale = load_data_picture("vemo2gl", "vemo2b.bmp", colori);
     if (!fondale)
         return 1;
     prepare(prepared[0], fondale);
