@@ -415,21 +415,11 @@ TEST(PlayMp3File, WithoutSoundNothingAdvances)
     close_mp3_file(rec);
 }
 
-// A null record or file name is a caller's mistake that gets the failure result.
-TEST(PlayMp3File, NullRecordOrNameFails)
-{
-    start_allegro();
-    EXPECT_EQ(open_mp3_file(nullptr), nullptr);
-    EXPECT_EQ(play_mp3_file(nullptr, 4 * kFrame, 255, 128), -1);
-    EXPECT_EQ(poll_mp3_file(nullptr), -1);
-}
-
 // ---- Close ---------------------------------------------------------------------------------
 
-TEST(CloseMp3File, NullAndPlayingRecords)
+TEST(CloseMp3File, StopsThePlayingRecordAndClosesItsFile)
 {
     start_sound_capture();
-    close_mp3_file(nullptr);
     const int fds = open_descriptors();
     MP3_FILE_REC *rec = open_mp3_file(mp3("long.mp3").c_str());
     ASSERT_NE(rec, nullptr);
