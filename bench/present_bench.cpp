@@ -114,7 +114,7 @@ void demo_frame_reference(benchmark::State &state)
 BENCHMARK(demo_frame_reference)->Unit(benchmark::kMicrosecond);
 
 // The frame against doublebuffering alone, measured in alternating blocks: every
-// iteration runs kBlock lone doublebuffering() calls and then kBlock demo_frame() calls,
+// iteration runs kBlock lone doublebuffering() calls and then kBlock demo::frame() calls,
 // each block as the loops above run them (the frames present the demo's drawn pictures,
 // the lone calls a cleared buf), and times each block but its first call, which still
 // settles from the other block. Both blocks of an iteration see the same state of the X
