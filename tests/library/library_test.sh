@@ -57,6 +57,8 @@ install)
     W | V | u)
       case $name in *std::* | *__gnu_cxx::* | DW.ref.__gxx_personality_v0) continue ;; esac ;;
     esac
+    # The sanitizer build marks each global with an indicator named after it.
+    case $name in __odr_asan._ZN7vemo2gl6detail*) continue ;; __odr_asan.*) name=${name#__odr_asan.} ;; esac
     bare=${name%%(*}
     case $public in *" $bare "*) continue ;; esac
     strays+="  $kind $name"$'\n'
