@@ -16,7 +16,7 @@
 
 #include "data_pictures.h"
 #include "frame_clock.h"
-#include "pictures.h"
+#include "tour_pictures.h"
 
 #include <vemo2gl/toolkit.h>
 
