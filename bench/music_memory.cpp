@@ -7,7 +7,7 @@
 // poll_mp3_file does for each audio buffer (hand in the block the stream asks for, then
 // decode one buffer), with the decoded sound going nowhere.
 //   bench_music_memory [WORKDIR]
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 #include "music/almp3_state.h"
 
 #include <chrono>

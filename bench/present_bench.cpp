@@ -8,7 +8,7 @@
 #include "reference.h"
 #include "reference_present.h"
 
-#include "present_state.h"
+#include "present/present_state.h"
 #include <alleggl.h>
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #ifndef VEMO2GL_MUSIC_MUSIC_STATE_H
 #define VEMO2GL_MUSIC_MUSIC_STATE_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 namespace vemo2gl::detail::music {
 const int kBlock = 32768;  // reads of the file ask for this many bytes

@@ -1,7 +1,7 @@
 // The OpenGL display: gfxGL opens it through AllegroGL with every setting a preference
 // and sets up the fixed-function state the presentation draws with.
-#include "kept_texture.h"
-#include "present_state.h"
+#include "present/kept_texture.h"
+#include "present/present_state.h"
 
 #include <alleggl.h>
 

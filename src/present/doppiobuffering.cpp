@@ -3,7 +3,7 @@
 // (vertical retraces, or extra GL buffer clears), can stamp the last count into the
 // frame's top-left corner, then copies the frame to its destination and clears it.
 // State: the regulator's counters below and the overlay bitmap, made at first use.
-#include "pacing_state.h"
+#include "present/pacing_state.h"
 
 #include <alleggl.h>
 

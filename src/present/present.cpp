@@ -3,8 +3,8 @@
 // with buf's copies made first.
 // State: the staging bitmap (first call's size, kept for the run), the frame texture
 // (kept_texture.cpp) and the toolkit's two frame bitmaps, buf and gl.
-#include "kept_texture.h"
-#include "present_state.h"
+#include "present/kept_texture.h"
+#include "present/present_state.h"
 #include "work_bitmap.h"
 
 #include <alleggl.h>

@@ -12,8 +12,8 @@
 // our own that writes the strip and its copy to the right at once, skipping the mask
 // colour as draw_sprite does. Both need 32-bit bitmaps in memory; anything else goes
 // through Allegro's own calls. The turned draw is Allegro's pivot_sprite.
-#include "scroller_state.h"
-#include "to_fixed.h"
+#include "sprites/scroller_state.h"
+#include "sprites/to_fixed.h"
 
 #include <algorithm>
 #include <cstdint>

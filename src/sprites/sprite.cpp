@@ -9,8 +9,8 @@
 // narrowed for the call), and only the corner is refilled. The whole canvas stays the
 // source of the turned draw: Allegro's mapping from dest to canvas depends on the
 // source's size, and a smaller source would land some pixels one place off.
-#include "sprite_state.h"
-#include "to_fixed.h"
+#include "sprites/sprite_state.h"
+#include "sprites/to_fixed.h"
 #include "work_bitmap.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #ifndef VEMO2GL_SPRITES_TO_FIXED_H
 #define VEMO2GL_SPRITES_TO_FIXED_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 // The value itofix gives, but without its shift of a negative int (undefined in C++17,
 // and positions and angles may well be negative): the bits wrap instead, so an angle

@@ -1,7 +1,7 @@
 // A null picture with a colour stands for a plain area of that colour, made only for as
 // long as the caller keeps the ColourStandin; bitmaps the transitions make are sized
 // only where Allegro can size them.
-#include "colour_standin.h"
+#include "transitions/colour_standin.h"
 
 #include "work_bitmap.h"
 

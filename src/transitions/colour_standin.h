@@ -5,7 +5,7 @@
 #ifndef VEMO2GL_COLOUR_STANDIN_H
 #define VEMO2GL_COLOUR_STANDIN_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 // random place, then completes the picture with all of B and reports the end of the run
 // on the call after. State lives between calls in this file's variables; a run's picture
 // is made at its start and released at its end.
-#include "dissolvcas_state.h"
+#include "transitions/dissolvcas_state.h"
 
-#include "colour_standin.h"
+#include "transitions/colour_standin.h"
 
 #include <cstdlib>
 

@@ -8,9 +8,9 @@
 // translucent sprite draw does. A plain colour is read as a constant, never made into a
 // bitmap. Anything else (other depths, video bitmaps, clipping switched off, bitmaps that
 // share pixels) takes the plain path through Allegro's own calls.
-#include "dissolvenza_state.h"
+#include "transitions/dissolvenza_state.h"
 
-#include "colour_standin.h"
+#include "transitions/colour_standin.h"
 
 #include <algorithm>
 #include <cstdint>

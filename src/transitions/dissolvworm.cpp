@@ -11,9 +11,9 @@
 // the strip blits in column order (strips never overlap) and the frame's blit would
 // write, each clipped as Allegro clips them; columns that have left the area are skipped
 // as their clipped blits would be. Other bitmaps take Allegro's blits.
-#include "dissolvworm_state.h"
+#include "transitions/dissolvworm_state.h"
 
-#include "colour_standin.h"
+#include "transitions/colour_standin.h"
 
 #include <algorithm>
 #include <cstdlib>

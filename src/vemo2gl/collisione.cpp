@@ -5,7 +5,7 @@
 // inside the scanned rectangle alone, whatever their size: in the 32-bit depth by laying
 // the sprites' rows in directly, and then reading only where both sprites lie; in any
 // other depth with draw_sprite clipped to that rectangle.
-#include "collision_state.h"
+#include "vemo2gl/collision_state.h"
 #include "work_bitmap.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
-#include "collision_state.h"
-#include "pacing_state.h"
+#include "vemo2gl/collision_state.h"
+#include "present/pacing_state.h"
 
 #include <climits>
 #include <functional>

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
-#include "present_state.h"
+#include "present/present_state.h"
 #include "reference.h"
 #include "reference_present.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
-#include "present_state.h"
+#include "present/present_state.h"
 
 #include <utility>
 

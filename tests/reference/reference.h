@@ -4,7 +4,7 @@
 #ifndef VEMO2GL_TESTS_REFERENCE_H
 #define VEMO2GL_TESTS_REFERENCE_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 #include <random>
 

@@ -4,7 +4,7 @@
 #ifndef VEMO2GL_TESTS_REFERENCE_PRESENT_H
 #define VEMO2GL_TESTS_REFERENCE_PRESENT_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 #include <GL/gl.h>
 

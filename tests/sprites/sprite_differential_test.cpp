@@ -4,7 +4,7 @@
 
 #include "allegro_session.h"
 #include "reference.h"
-#include "sprite_state.h"
+#include "sprites/sprite_state.h"
 
 namespace sprites = vemo2gl::detail::sprites;
 

@@ -3,7 +3,7 @@
 #ifndef VEMO2GL_TESTS_ALLEGRO_SESSION_H
 #define VEMO2GL_TESTS_ALLEGRO_SESSION_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 #include "xdisplay.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "pictures.h"
-#include "dissolvcas_state.h"
+#include "transitions/dissolvcas_state.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pictures.h"
-#include "dissolvenza_state.h"
+#include "transitions/dissolvenza_state.h"
 
 namespace fade = vemo2gl::detail::fade;
 

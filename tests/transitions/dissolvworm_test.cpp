@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "pictures.h"
-#include "dissolvworm_state.h"
+#include "transitions/dissolvworm_state.h"
 
 #include <cstdlib>
 #include <vector>

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "pictures.h"
-#include "dissolvcas_state.h"
-#include "dissolvenza_state.h"
-#include "dissolvworm_state.h"
+#include "transitions/dissolvcas_state.h"
+#include "transitions/dissolvenza_state.h"
+#include "transitions/dissolvworm_state.h"
 
 #include <climits>
 #include <cstdlib>

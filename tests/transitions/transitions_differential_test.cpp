@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
-#include "dissolvenza_state.h"
-#include "dissolvworm_state.h"
+#include "transitions/dissolvenza_state.h"
+#include "transitions/dissolvworm_state.h"
 #include "reference.h"
 
 #include <algorithm>

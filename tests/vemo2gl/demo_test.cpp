@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
-#include "demo.h"
+#include "vemo2gl/demo.h"
 #include "reference.h"
 #include "xdisplay.h"
 
