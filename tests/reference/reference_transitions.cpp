@@ -1,6 +1,7 @@
-// The two-layer fade and the falling-column dissolve exactly as first written: the fade
-// with two translucent sprite draws through Allegro's blender, the column dissolve with
-// one strip of A per column, B copied whole and one strip blit per column every call.
+// The three transitions exactly as first written: the fade with two translucent sprite
+// draws through Allegro's blender, the block dissolve with one blit of B's block and two
+// whole blits a call, the column dissolve with one strip of A per column, B copied whole
+// and one strip blit per column every call.
 #include "reference.h"
 
 #include <algorithm>
@@ -45,6 +46,59 @@ void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *img
     Standin b(imgB, colB, w, h);
     set_trans_blender(0, 0, 0, level);
     draw_trans_sprite(work, b.pic, 0, 0);
+}
+}
+
+namespace reference_block_dissolve {
+int dispixflag = 0;
+BITMAP *dispixdest3 = nullptr;
+double dispixciclo = 0.0;
+int disrandx = 0, disrandy = 0;
+
+namespace {
+void end_run()
+{
+    if (dispixdest3)
+        destroy_bitmap(dispixdest3);
+    dispixdest3 = nullptr;
+    disrandx = disrandy = 0;
+    dispixflag = 0;
+    dispixciclo = 0.0;
+}
+}
+
+int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
+               int w, int h, int block)
+{
+    if (w <= 0 || h <= 0 || block <= 0) {
+        end_run();
+        return 1;
+    }
+    const double calls = (static_cast<long long>(w) * h / (block * block)) * 2;
+    disrandx = std::rand() % w - block;
+    disrandy = std::rand() % h - block;
+    if (dispixflag && (dispixdest3->w != w || dispixdest3->h != h))
+        end_run();
+    if (dispixflag == 0) {
+        dispixdest3 = create_bitmap(w, h);
+        clear(dispixdest3);
+        Standin a(imgA, colA, w, h);
+        blit(a.pic, dispixdest3, 0, 0, 0, 0, w, h);
+        dispixflag = 1;
+    }
+    Standin b(imgB, colB, w, h);
+    dispixciclo += 1;
+    if (dispixciclo < calls)
+        blit(b.pic, dispixdest3, disrandx, disrandy, disrandx, disrandy, block, block);
+    if (dispixciclo == calls)
+        blit(b.pic, dispixdest3, 0, 0, 0, 0, w, h);
+    blit(dispixdest3, work, 0, 0, 0, 0, w, h);
+    if (dispixciclo <= calls) {
+        blit(work, dest, 0, 0, 0, 0, w, h);
+        return 0;
+    }
+    end_run();
+    return 1;
 }
 }
 
