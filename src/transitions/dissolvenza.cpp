@@ -146,10 +146,27 @@ OP V sub16(V a, V b) { return _mm_sub_epi16(a, b); }
 OP V add16(V a, V b) { return _mm_add_epi16(a, b); }
 OP V add32(V a, V b) { return _mm_add_epi32(a, b); }
 OP V mullo16(V a, V b) { return _mm_mullo_epi16(a, b); }
-OP V mulhi16(V a, V b) { return _mm_mulhi_epi16(a, b); }
-OP V shl32(V a, int n) { return _mm_slli_epi32(a, n); }
 OP V shr32(V a, int n) { return _mm_srli_epi32(a, n); }
 OP V eq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
+
+// SSE2 has no 32-bit multiply. Red and blue are worked in one 32-bit word, D = (x &
+// 0xFF00FF) - (y & 0xFF00FF), times the weight modulo 2^32; with the weight at most 256
+// the word's 16-bit halves, subtracted as 16-bit numbers, are blue's and red's exact
+// differences Bd and R (each within -255 .. 255), so D * n = Bd * n + (R * n << 16)
+// modulo 2^32, Bd * n being its low 16-bit product plus its high one shifted up. Green's
+// only visible bits are 8 .. 15 of G * n + (y & 0xFF00), which a 16-bit multiply gives.
+OP V blend_v(V x, V y, V n)
+{
+    const V rb_mask = splat32(0x00FF00FF), g_mask = splat32(0x0000FF00);
+    const V d = sub16(and_(x, rb_mask), and_(y, rb_mask));
+    const V product =
+        add32(mullo16(d, n), _mm_slli_epi32(_mm_mulhi_epi16(d, n), 16));
+    const V rb = and_(add32(shr32(product, 8), y), rb_mask);
+    const V low_byte = splat32(0xFF);
+    const V gd = sub16(and_(shr32(x, 8), low_byte), and_(shr32(y, 8), low_byte));
+    const V g = and_(add16(mullo16(gd, n), and_(y, g_mask)), g_mask);
+    return or_(rb, g);
+}
 #include "fade_rows.inc"
 }
 
@@ -173,10 +190,23 @@ OP V sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
 OP V add16(V a, V b) { return _mm256_add_epi16(a, b); }
 OP V add32(V a, V b) { return _mm256_add_epi32(a, b); }
 OP V mullo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
-OP V mulhi16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
-OP V shl32(V a, int n) { return _mm256_slli_epi32(a, n); }
 OP V shr32(V a, int n) { return _mm256_srli_epi32(a, n); }
 OP V eq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
+
+// AVX2 multiplies 32-bit words: the scalar blend's arithmetic, eight pixels at once.
+OP V blend_v(V x, V y, V n16)
+{
+    const V n = and_(n16, splat32(0xFFFF));
+    const V rb_mask = splat32(0x00FF00FF), g_mask = splat32(0x0000FF00);
+    const V yrb = and_(y, rb_mask), yg = and_(y, g_mask);
+    const V rb = _mm256_add_epi32(
+        _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(and_(x, rb_mask), yrb), n), 8),
+        y);
+    const V g = _mm256_add_epi32(
+        _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(and_(x, g_mask), yg), n), 8),
+        yg);
+    return or_(and_(rb, rb_mask), and_(g, g_mask));
+}
 #include "fade_rows.inc"
 
 void compose_row_wide(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0,
