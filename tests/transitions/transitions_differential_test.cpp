@@ -439,15 +439,27 @@ TEST(TransitionsDifferential, ColumnDissolveMatchesTheStripBlits)
         {"a fall past the area in one call", 50, 64, 100000, 7, 60, true},
         {"slow fall", 12, 481, 1, 1, 1200, false},
         {"a 16-bit dest", 45, 60, 5, 2, 100, true, 2, 16},
+        {"one-pixel columns, an odd width", 37, 41, 3, 1, 200, true},
+        {"one-pixel columns past the display", 650, 480, 6, 1, 120, false, 1},
     };
-    for (const WormCase &c : cases) {
-        for (unsigned seed = 1; seed <= c.seeds; seed++) {
-            SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
-            compare_worm(c, seed);
-            if (HasFatalFailure())
-                return;
+    // One-pixel columns pasted with AVX2 gathers where the processor has them, and one
+    // by one.
+    const bool gathered = column_dissolve::gathered_rows;
+    for (bool gather : {gathered, false}) {
+        column_dissolve::gathered_rows = gather;
+        for (const WormCase &c : cases) {
+            for (unsigned seed = 1; seed <= c.seeds; seed++) {
+                SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed
+                                                << (gather ? ", gathers" : ""));
+                compare_worm(c, seed);
+                if (HasFatalFailure()) {
+                    column_dissolve::gathered_rows = gathered;
+                    return;
+                }
+            }
         }
     }
+    column_dissolve::gathered_rows = gathered;
 }
 
 TEST(TransitionsDifferential, ColumnDissolveWithNewSizesStartsAFreshRun)
