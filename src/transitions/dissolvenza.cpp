@@ -148,6 +148,10 @@ OP V add32(V a, V b) { return _mm_add_epi32(a, b); }
 OP V mullo16(V a, V b) { return _mm_mullo_epi16(a, b); }
 OP V shr32(V a, int n) { return _mm_srli_epi32(a, n); }
 OP V eq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
+OP V select(V m, V a, V b)
+{
+    return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
+}
 
 // SSE2 has no 32-bit multiply. Red and blue are worked in one 32-bit word, D = (x &
 // 0xFF00FF) - (y & 0xFF00FF), times the weight modulo 2^32; with the weight at most 256
@@ -192,6 +196,7 @@ OP V add32(V a, V b) { return _mm256_add_epi32(a, b); }
 OP V mullo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
 OP V shr32(V a, int n) { return _mm256_srli_epi32(a, n); }
 OP V eq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
+OP V select(V m, V a, V b) { return _mm256_blendv_epi8(b, a, m); }
 
 // AVX2 multiplies 32-bit words: the scalar blend's arithmetic, eight pixels at once.
 OP V blend_v(V x, V y, V n16)
