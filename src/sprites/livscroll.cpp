@@ -15,7 +15,8 @@
 // of whole turns (0, 256, ...), where it is exactly draw_sprite at (px, py): the result is
 // then copied straight onto dest, magenta skipped, four pixels a step.
 #include "sprites/scroller_state.h"
-#include "sprites/to_fixed.h"
+
+#include "internal.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -59,23 +60,8 @@ void reset()
     immy1 = 0;
     a = 0;
 }
-}
-
-using namespace vemo2gl::detail::scroller;
 
 namespace {
-constexpr std::uint32_t kMask = 0xFF00FF;   // magenta in 32 bits, in either pixel layout
-
-std::uint32_t *row32(BITMAP *bmp, int y)
-{
-    return reinterpret_cast<std::uint32_t *>(bmp->line[y]);
-}
-
-bool in_memory_32(BITMAP *bmp)
-{
-    return is_memory_bitmap(bmp) && bitmap_color_depth(bmp) == 32;
-}
-
 // draw_sprite(bmp2, img, 0, y) clipped to the strip's left half, every pixel it writes
 // written to the copy on the right as well: what the two draws and the copy of the left
 // half onto the right leave, since the halves are equal before the call.
@@ -92,14 +78,14 @@ void tile(BITMAP *img, int y)
         // that either way the compiler can do several pixels at once.
         int holes = 0;
         for (int x = 0; x < width; x++)
-            holes += src[x] == kMask;
+            holes += src[x] == kMaskPixel;
         if (holes == 0) {
             std::copy(src, src + width, left);
             std::copy(src, src + width, right);
             continue;
         }
         for (int x = 0; x < width; x++) {
-            const std::uint32_t c = src[x] != kMask ? src[x] : left[x];
+            const std::uint32_t c = src[x] != kMaskPixel ? src[x] : left[x];
             left[x] = c;
             right[x] = c;
         }
@@ -122,7 +108,7 @@ void draw_unturned(BITMAP *dest, long long x, long long y)
         std::uint32_t *out = row32(dest, static_cast<int>(row)) + x0;
         int i = 0;
 #if defined(__SSE2__)
-        const __m128i mask = _mm_set1_epi32(static_cast<int>(kMask));
+        const __m128i mask = _mm_set1_epi32(static_cast<int>(kMaskPixel));
         for (; i + 4 <= n; i += 4) {
             const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
             auto *to = reinterpret_cast<__m128i *>(out + i);
@@ -132,7 +118,7 @@ void draw_unturned(BITMAP *dest, long long x, long long y)
         }
 #endif
         for (; i < n; i++)
-            if (src[i] != kMask)
+            if (src[i] != kMaskPixel)
                 out[i] = src[i];
     }
 }
@@ -179,7 +165,6 @@ void stretch_row(int sx, int sy, int dx, int y, int dw)
         x = stop;
     }
 }
-}
 
 void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py,
                int angle)
@@ -190,7 +175,7 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
     if (!img || !dest || h >= kRows || h <= 1 || w / 2 <= 0 || (array != 2 && h != schermoy))
         return;
 
-    const int magenta = makecol(255, 0, 255);
+    const int magenta = mask_colour();
     if (array == 2) {
         schermox = w / 2;
         schermoy = h;
@@ -217,8 +202,8 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
     }
 
     // Tile into the strip proper (its left schermox columns) and its copy.
-    const bool fast = in_memory_32(bmp2) && in_memory_32(bmp3);
-    if (fast && in_memory_32(img)) {
+    const bool fast = plain_32bit(bmp2) && plain_32bit(bmp3);
+    if (fast && plain_32bit(img)) {
         tile(img, h + immy1);
         tile(img, immy1);
     } else {
@@ -256,11 +241,20 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
     const long long x = 0LL + px + w / 4, y = 0LL + py + h / 2;
     if (!in_fixed_range(x) || !in_fixed_range(y) || !in_fixed_range(w / 4))
         return;
-    if (angle % 256 == 0 && fast && in_memory_32(dest) && dest->clip) {
+    if (angle % 256 == 0 && fast && plain_32bit(dest) && dest->clip) {
         draw_unturned(dest, x - w / 4, y - h / 2);
         return;
     }
     dest->vtable->pivot_scaled_sprite_flip(dest, bmp3, to_fixed(static_cast<int>(x)),
                                            to_fixed(static_cast<int>(y)), to_fixed(w / 4),
                                            to_fixed(h / 2), to_fixed(angle), itofix(1), FALSE);
+}
+}
+}  // namespace vemo2gl::detail::scroller
+
+// The toolkit's livscroll (toolkit.h).
+void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py,
+               int angle)
+{
+    vemo2gl::detail::scroller::livscroll(img, dest, w, h, sx, sy, px, py, angle);
 }

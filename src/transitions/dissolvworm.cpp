@@ -18,7 +18,7 @@
 // column's drop and its pixel's place in the capture at row 0 are worked out once a call.
 #include "transitions/dissolvworm_state.h"
 
-#include "transitions/colour_standin.h"
+#include "internal.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,13 +45,6 @@ bool gathered_rows =
 #else
     false;
 #endif
-}
-
-using namespace vemo2gl::detail::column_dissolve;
-using vemo2gl::detail::transitions::fill_area;
-using vemo2gl::detail::transitions::make_bitmap;
-using vemo2gl::detail::transitions::plain_32bit;
-using vemo2gl::detail::transitions::row32;
 
 namespace {
 // A column still in the area this call: its left x, its right edge cut to the area, and
@@ -105,10 +98,7 @@ bool start_run(BITMAP *imgA, int colA, BITMAP *imgB, int w, int h, int step)
     // Where A does not reach, the capture is black rather than whatever the new bitmap
     // held; a plain colour A covers w x h. Each pixel is written once.
     const int ax = imgA ? std::min(cw, imgA->w) : w, ay = imgA ? std::min(h, imgA->h) : h;
-    if (imgA)
-        blit(imgA, diswormdest4, 0, 0, 0, 0, cw, h);
-    else
-        fill_area(diswormdest4, 0, 0, w, h, colA);
+    copy_picture_part(diswormdest4, imgA, colA, w, h, 0, 0, cw, h);
     fill_area(diswormdest4, ax, 0, cw, h, 0);
     fill_area(diswormdest4, 0, ay, ax, h, 0);
     capture_in_one_piece = plain_32bit(diswormdest4);
@@ -261,14 +251,10 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
 
 void compose_blits(BITMAP *dest, BITMAP *imgB, int colB, int w, int h)
 {
-    if (imgB)
-        blit(imgB, diswormdest3, 0, 0, 0, 0, w, h);
-    else
-        clear_to_color(diswormdest3, colB);
+    copy_picture_part(diswormdest3, imgB, colB, w, h, 0, 0, w, h);
     for (const Column &c : showing)
         blit(diswormdest4, diswormdest3, c.x0, 0, c.x0, c.drop, c.x1 - c.x0, h);
     blit(diswormdest3, dest, 0, 0, 0, 0, w, h);
-}
 }
 
 int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
@@ -317,4 +303,14 @@ int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB
         return 1;
     }
     return 0;
+}
+}
+}  // namespace vemo2gl::detail::column_dissolve
+
+// The toolkit's dissolvworm (toolkit.h).
+int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
+                int colB, int w, int h, int speed, int step)
+{
+    return vemo2gl::detail::column_dissolve::dissolvworm(work, dest, imgA, colA, imgB, colB, w,
+                                                         h, speed, step);
 }

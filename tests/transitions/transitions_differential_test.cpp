@@ -74,24 +74,6 @@ BITMAP *copy_of(BITMAP *bmp)
     return copy;
 }
 
-// "" when both bitmaps hold the same pixels, else the first that differs.
-std::string difference(BITMAP *mine, BITMAP *theirs)
-{
-    const auto bytes = static_cast<std::size_t>(mine->w) * ((bitmap_color_depth(mine) + 7) / 8);
-    for (int y = 0; y < mine->h; y++) {
-        if (std::memcmp(mine->line[y], theirs->line[y], bytes) == 0)
-            continue;
-        for (int x = 0; x < mine->w; x++)
-            if (getpixel(mine, x, y) != getpixel(theirs, x, y)) {
-                std::ostringstream out;
-                out << "(" << x << ", " << y << "): 0x" << std::hex << getpixel(mine, x, y)
-                    << ", reference 0x" << getpixel(theirs, x, y);
-                return out.str();
-            }
-    }
-    return "";
-}
-
 // A picture for a case: noise of about the area's size, smaller, or larger; or null with
 // a colour (sometimes magenta, sometimes with the top byte set).
 struct Picture {
@@ -166,8 +148,8 @@ void compare_fade(const FadeCase &c, unsigned seed)
         dissolvenza(work, dest, a.img, a.col, b.img, b.col, c.w, c.h, level);
         reference_fade::dissolvenza(work_ref, dest_ref, a.img, a.col, b.img, b.col, c.w, c.h,
                                     level);
-        ASSERT_EQ(difference(work, work_ref), "") << "work, call " << call << ", level " << level;
-        ASSERT_EQ(difference(dest, dest_ref), "") << "dest, call " << call << ", level " << level;
+        ASSERT_TRUE(same_pixels(work_ref, work)) << "work, call " << call << ", level " << level;
+        ASSERT_TRUE(same_pixels(dest_ref, dest)) << "dest, call " << call << ", level " << level;
     }
     EXPECT_EQ(fade::dissflag, reference_fade::dissflag);
     release(a);
@@ -235,8 +217,8 @@ std::string block_state_difference()
             << theirs::disrandx << ", " << theirs::disrandy << ")";
     if ((mine::dispixdest3 == nullptr) != (theirs::dispixdest3 == nullptr))
         out << " a picture in one only";
-    else if (mine::dispixdest3)
-        out << difference(mine::dispixdest3, theirs::dispixdest3);
+    else if (mine::dispixdest3 && !pixel_difference(theirs::dispixdest3, mine::dispixdest3).none())
+        out << " the picture: " << pixel_difference(theirs::dispixdest3, mine::dispixdest3);
     return out.str();
 }
 
@@ -274,8 +256,8 @@ void compare_blocks(const BlockCase &c, unsigned seed)
             work_ref, dest_ref, a.img, a.col, b.img, b.col, c.w, c.h, c.block);
         ASSERT_EQ(mine, theirs) << "call " << call;
         ASSERT_EQ(block_state_difference(), "") << "call " << call;
-        ASSERT_EQ(difference(work, work_ref), "") << "work, call " << call;
-        ASSERT_EQ(difference(dest, dest_ref), "") << "dest, call " << call;
+        ASSERT_TRUE(same_pixels(work_ref, work)) << "work, call " << call;
+        ASSERT_TRUE(same_pixels(dest_ref, dest)) << "dest, call " << call;
         runs += mine;
     }
     release(a);
@@ -403,7 +385,7 @@ void compare_worm(const WormCase &c, unsigned seed)
         ASSERT_EQ(std::rand(), next) << "call " << call << ": rand() drawn differently";
         ASSERT_EQ(mine, theirs) << "call " << call;
         ASSERT_EQ(worm_state_difference(), "") << "call " << call;
-        ASSERT_EQ(difference(dest, dest_ref), "") << "call " << call;
+        ASSERT_TRUE(same_pixels(dest_ref, dest)) << "call " << call;
         if (mine && ++runs == 2)
             break;
         if (mine) {
@@ -498,7 +480,7 @@ TEST(TransitionsDifferential, ColumnDissolveWithNewSizesStartsAFreshRun)
                                                              row.step),
                       ended);
             ASSERT_EQ(worm_state_difference(), "");
-            ASSERT_EQ(difference(dest.get(), dest_ref.get()), "");
+            ASSERT_TRUE(same_pixels(dest_ref.get(), dest.get()));
         }
     }
 }
