@@ -34,8 +34,11 @@ scripts/with-xvfb.sh build-bench-release/bench/vemo_bench "$@" >"$work/release"
 scripts/with-xvfb.sh build-bench-debug/bench/vemo_bench --benchmark_filter="$per_frame" \
   "$@" >"$work/debug"
 
-# The ratio table of each run, joined on the benchmark's name.
-ratios() { sed -n '/x 640x480 blit$/,/^$/p' "$1" | awk 'NR > 1 && NF == 2'; }
+# The ratio table of each run, joined on the benchmark's name (the presentation's paired
+# and peer runs have their own tables above).
+ratios() {
+  sed -n '/x 640x480 blit$/,/^$/p' "$1" | awk 'NR > 1 && NF == 2 && $1 !~ /manual_time/'
+}
 ratios "$work/default" >"$work/default.r"
 ratios "$work/release" >"$work/release.r"
 ratios "$work/debug" >"$work/debug.r"
