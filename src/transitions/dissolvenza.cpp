@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <cstring>
 
-// The row loops are written once (fade_rows.inc) and built twice on x86: with SSE2, which
-// every x86-64 has, and with AVX2, eight pixels a step, where the processor has it. Both
-// give the same pixels; elsewhere they are plain loops.
+// The row loops are written once (fade_rows.inc) and built three times on x86: with SSE2,
+// which every x86-64 has, with AVX2, eight pixels a step, and with AVX-512, sixteen, each
+// where the processor has it. All give the same pixels; elsewhere they are plain loops.
 #if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
 #define VEMO_AVX2_ROWS 1
 #include <immintrin.h>
@@ -37,11 +37,22 @@ bool has_avx2()
     return false;
 #endif
 }
+
+bool has_avx512bw()
+{
+#ifdef VEMO_AVX2_ROWS
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#else
+    return false;
+#endif
+}
 }
 
 namespace vemo2gl::detail::fade {
 int dissflag = 0;
 bool wide_rows = has_avx2();
+bool widest_rows = has_avx512bw();
 
 namespace {
 // Allegro's 32-bit translucency blender: pixel x over pixel y at the blender's alpha a.
@@ -141,6 +152,10 @@ OP V sub16(V a, V b) { return _mm_sub_epi16(a, b); }
 OP V add16(V a, V b) { return _mm_add_epi16(a, b); }
 OP V add32(V a, V b) { return _mm_add_epi32(a, b); }
 OP V mullo16(V a, V b) { return _mm_mullo_epi16(a, b); }
+OP V mulhi16(V a, V b) { return _mm_mulhi_epu16(a, b); }
+OP V shl16(V a, int n) { return _mm_slli_epi16(a, n); }
+OP V shr16(V a, int n) { return _mm_srli_epi16(a, n); }
+OP V shl32(V a, int n) { return _mm_slli_epi32(a, n); }
 OP V shr32(V a, int n) { return _mm_srli_epi32(a, n); }
 OP V eq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
 OP V select(V m, V a, V b)
@@ -148,24 +163,6 @@ OP V select(V m, V a, V b)
     return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
 }
 
-// SSE2 has no 32-bit multiply. Red and blue are worked in one 32-bit word, D = (x &
-// 0xFF00FF) - (y & 0xFF00FF), times the weight modulo 2^32; with the weight at most 256
-// the word's 16-bit halves, subtracted as 16-bit numbers, are blue's and red's exact
-// differences Bd and R (each within -255 .. 255), so D * n = Bd * n + (R * n << 16)
-// modulo 2^32, Bd * n being its low 16-bit product plus its high one shifted up. Green's
-// only visible bits are 8 .. 15 of G * n + (y & 0xFF00), which a 16-bit multiply gives.
-OP V blend_v(V x, V y, V n)
-{
-    const V rb_mask = splat32(0x00FF00FF), g_mask = splat32(0x0000FF00);
-    const V d = sub16(and_(x, rb_mask), and_(y, rb_mask));
-    const V product =
-        add32(mullo16(d, n), _mm_slli_epi32(_mm_mulhi_epi16(d, n), 16));
-    const V rb = and_(add32(shr32(product, 8), y), rb_mask);
-    const V low_byte = splat32(0xFF);
-    const V gd = sub16(and_(shr32(x, 8), low_byte), and_(shr32(y, 8), low_byte));
-    const V g = and_(add16(mullo16(gd, n), and_(y, g_mask)), g_mask);
-    return or_(rb, g);
-}
 #include "fade_rows.inc"
 }
 
@@ -189,28 +186,66 @@ OP V sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
 OP V add16(V a, V b) { return _mm256_add_epi16(a, b); }
 OP V add32(V a, V b) { return _mm256_add_epi32(a, b); }
 OP V mullo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
+OP V mulhi16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
+OP V shl16(V a, int n) { return _mm256_slli_epi16(a, n); }
+OP V shr16(V a, int n) { return _mm256_srli_epi16(a, n); }
+OP V shl32(V a, int n) { return _mm256_slli_epi32(a, n); }
 OP V shr32(V a, int n) { return _mm256_srli_epi32(a, n); }
 OP V eq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
 OP V select(V m, V a, V b) { return _mm256_blendv_epi8(b, a, m); }
 
-// AVX2 multiplies 32-bit words: the scalar blend's arithmetic, eight pixels at once.
-OP V blend_v(V x, V y, V n16)
-{
-    const V n = and_(n16, splat32(0xFFFF));
-    const V rb_mask = splat32(0x00FF00FF), g_mask = splat32(0x0000FF00);
-    const V yrb = and_(y, rb_mask), yg = and_(y, g_mask);
-    const V rb = _mm256_add_epi32(
-        _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(and_(x, rb_mask), yrb), n), 8),
-        y);
-    const V g = _mm256_add_epi32(
-        _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(and_(x, g_mask), yg), n), 8),
-        yg);
-    return or_(and_(rb, rb_mask), and_(g, g_mask));
-}
 #include "fade_rows.inc"
 
 void compose_row_wide(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0,
                       int x1)
+{
+    compose_row(out, la, lb, y, x0, x1);
+}
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+// AVX-512 (its 16-bit operations, BW), sixteen pixels a step; a comparison gives a mask
+// register, which picks lanes directly.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw")
+#endif
+namespace avx512 {
+using V = __m512i;
+using M = __mmask16;
+constexpr int kLanes = 16;
+OP V load(const std::uint32_t *p) { return _mm512_loadu_si512(p); }
+OP void store(std::uint32_t *p, V v) { _mm512_storeu_si512(p, v); }
+OP V splat32(std::uint32_t c) { return _mm512_set1_epi32(static_cast<int>(c)); }
+OP V splat16(std::uint32_t c) { return _mm512_set1_epi16(static_cast<short>(c)); }
+OP V and_(V a, V b) { return _mm512_and_si512(a, b); }
+OP V or_(V a, V b) { return _mm512_or_si512(a, b); }
+OP V andnot_(M m, V a) { return _mm512_maskz_mov_epi32(static_cast<M>(~m), a); }
+OP V sub16(V a, V b) { return _mm512_sub_epi16(a, b); }
+OP V add16(V a, V b) { return _mm512_add_epi16(a, b); }
+OP V add32(V a, V b) { return _mm512_add_epi32(a, b); }
+OP V mullo16(V a, V b) { return _mm512_mullo_epi16(a, b); }
+OP V mulhi16(V a, V b) { return _mm512_mulhi_epu16(a, b); }
+// (The shifts are the zero-masking forms with every lane kept: GCC 12's plain ones start
+// from an undefined vector and warn of it.)
+constexpr __mmask32 kAll16 = ~__mmask32{0};
+constexpr __mmask16 kAll32 = static_cast<__mmask16>(~0u);
+OP V shl16(V a, int n) { return _mm512_maskz_slli_epi16(kAll16, a, static_cast<unsigned>(n)); }
+OP V shr16(V a, int n) { return _mm512_maskz_srli_epi16(kAll16, a, static_cast<unsigned>(n)); }
+OP V shl32(V a, int n) { return _mm512_maskz_slli_epi32(kAll32, a, static_cast<unsigned>(n)); }
+OP V shr32(V a, int n) { return _mm512_maskz_srli_epi32(kAll32, a, static_cast<unsigned>(n)); }
+OP M eq32(V a, V b) { return _mm512_cmpeq_epi32_mask(a, b); }
+OP V select(M m, V a, V b) { return _mm512_mask_blend_epi32(m, b, a); }
+#include "fade_rows.inc"
+
+void compose_row_widest(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0,
+                        int x1)
 {
     compose_row(out, la, lb, y, x0, x1);
 }
@@ -229,6 +264,7 @@ void compose_row_plain(std::uint32_t *out, const Layer &la, const Layer &lb, int
     sse2::compose_row(out, la, lb, y, x0, x1);
 }
 constexpr auto compose_row_avx2 = avx2::compose_row_wide;
+constexpr auto compose_row_avx512 = avx512::compose_row_widest;
 #else
 namespace plain {
 #include "fade_rows.inc"
@@ -239,6 +275,7 @@ void compose_row_plain(std::uint32_t *out, const Layer &la, const Layer &lb, int
     plain::compose_row(out, la, lb, y, x0, x1);
 }
 constexpr auto compose_row_avx2 = compose_row_plain;
+constexpr auto compose_row_avx512 = compose_row_plain;
 #endif
 
 // Whether the one-pass form gives exactly what Allegro's calls give: every bitmap 32-bit
@@ -264,7 +301,8 @@ void one_pass(BITMAP *work, BITMAP *dest, const Layer &la, const Layer &lb, int 
     const int cx0 = work->cl, cx1 = work->cr, cy0 = work->ct, cy1 = work->cb;
     const int y0 = sx0 < sx1 ? std::min(sy0, cy0) : cy0;
     const int y1 = sx0 < sx1 ? std::max(sy1, cy1) : cy1;
-    const auto compose = wide_rows ? compose_row_avx2 : compose_row_plain;
+    const auto compose =
+        widest_rows ? compose_row_avx512 : wide_rows ? compose_row_avx2 : compose_row_plain;
     for (int y = y0; y < y1; y++) {
         std::uint32_t *row = row32(work, y);
         if (y >= sy0 && y < sy1 && sx0 < sx1)

@@ -112,6 +112,25 @@ void release(Picture &p)
 // ---- The fade ------------------------------------------------------------------------
 
 namespace {
+// The fade's row loops a test can choose: the widest the processor has, AVX2, plain;
+// the processor's own choice is put back at the end.
+struct RowLoops {
+    struct Choice {
+        const char *name;
+        bool widest, wide;
+    };
+    const bool widest = fade::widest_rows, wide = fade::wide_rows;
+    const Choice choices[3] = {{"the widest rows", widest, wide},
+                               {"AVX2 rows", false, wide},
+                               {"plain rows", false, false}};
+    void use(const Choice &c) const
+    {
+        fade::widest_rows = c.widest;
+        fade::wide_rows = c.wide;
+    }
+    ~RowLoops() { use(choices[0]); }
+};
+
 struct FadeCase {
     const char *name;
     int w, h;           // the area
@@ -176,17 +195,52 @@ TEST(TransitionsDifferential, FadeMatchesTheTranslucentSpriteDraws)
         {"clipped sub-bitmaps", 64, 40, 70, 44, true, 300, 5},
         {"sub-bitmaps 16 bytes in, the display's size", 640, 480, 0, 0, false, 20, 4},
     };
-    // The row loops for AVX2 where the processor has them, and the plain ones.
-    for (bool wide : {fade::wide_rows, false}) {
-        fade::wide_rows = wide;
+    // The row loops for AVX-512 and for AVX2 where the processor has them, and the plain
+    // ones.
+    const RowLoops loops;
+    for (const RowLoops::Choice &choice : loops.choices) {
+        loops.use(choice);
         for (const FadeCase &c : cases) {
             for (unsigned seed = 1; seed <= 6; seed++) {
-                SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed
-                                                << (wide ? ", AVX2" : ""));
+                SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed << ", "
+                                                << choice.name);
                 compare_fade(c, seed);
                 if (HasFatalFailure())
                     return;
             }
+        }
+    }
+}
+
+TEST(TransitionsDifferential, FadeBlendsEveryChannelTripleAsTheBlenderDoes)
+{
+    // Every (a, b, level) byte triple in every channel: A's pixels run through all 256
+    // values along x and B's along y, each channel in its own order (so red meets every
+    // green beneath it too, and no pixel is magenta), the top byte set as well.
+    start_allegro();
+    Bitmap a(create_bitmap(256, 256)), b(create_bitmap(256, 256));
+    for (int y = 0; y < 256; y++) {
+        for (int x = 0; x < 256; x++) {
+            const auto in_order = [](int v, int mul, int add) {
+                return static_cast<std::uint32_t>((v * mul + add) & 255);
+            };
+            reinterpret_cast<std::uint32_t *>(a->line[y])[x] = in_order(x, 91, 200) | in_order(x, 167, 13) << 8 |
+                                   in_order(x, 1, 0) << 16 | in_order(x, 77, 5) << 24;
+            reinterpret_cast<std::uint32_t *>(b->line[y])[x] = in_order(y, 199, 31) | in_order(y, 1, 0) << 8 |
+                                   in_order(y, 53, 7) << 16 | in_order(y, 33, 90) << 24;
+        }
+    }
+    Bitmap work(create_bitmap(256, 256)), dest(create_bitmap(256, 256));
+    Bitmap work_ref(create_bitmap(256, 256)), dest_ref(create_bitmap(256, 256));
+    const RowLoops loops;
+    for (int level = 0; level < 256; level++) {
+        reference_fade::dissolvenza(work_ref.get(), dest_ref.get(), a.get(), 0, b.get(), 0,
+                                    256, 256, level);
+        for (const RowLoops::Choice &choice : loops.choices) {
+            loops.use(choice);
+            dissolvenza(work.get(), dest.get(), a.get(), 0, b.get(), 0, 256, 256, level);
+            ASSERT_TRUE(same_pixels(work_ref.get(), work.get()))
+                << "level " << level << ", " << choice.name;
         }
     }
 }
