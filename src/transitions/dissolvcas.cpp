@@ -5,9 +5,10 @@
 //
 // The picture reaches dest through work: two whole copies a call. With 32-bit memory
 // bitmaps they are made in one pass over the rows, each row of the picture copied to work
-// and to dest straight from the picture, where the second blit would have read back what
-// the first had just written there; dest's pixels that the first copy does not reach
-// (outside work's clipping rectangle) come from work, as the second blit reads them.
+// and to dest straight from the picture (each piece read once and stored to both), where
+// the second blit would have read back what the first had just written there; dest's
+// pixels that the first copy does not reach (outside work's clipping rectangle) come from
+// work, as the second blit reads them.
 #include "transitions/dissolvcas_state.h"
 
 #include "internal.h"
@@ -15,6 +16,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace vemo2gl::detail::block_dissolve {
 int dispixflag = 0;
@@ -40,6 +45,43 @@ void copy_span(std::uint32_t *to, const std::uint32_t *from, int x0, int x1)
         std::memcpy(to + x0, from + x0, (x1 - x0) * sizeof *to);
 }
 
+#if defined(__x86_64__)
+// Where the processor has AVX2, rows are copied to work and dest in one loop.
+const bool has_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+// The columns from x0 up to x1 of one row to two rows at once: each vector read once and
+// stored to both.
+__attribute__((target("avx2"))) void copy_span_twice_avx2(std::uint32_t *to, std::uint32_t *to2,
+                                                        const std::uint32_t *from, int x0,
+                                                        int x1)
+{
+    int x = x0;
+    for (; x + 16 <= x1; x += 16) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + x));
+        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + x + 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + x), p);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + x + 8), q);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to2 + x), p);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to2 + x + 8), q);
+    }
+    for (; x < x1; x++)
+        to[x] = to2[x] = from[x];
+}
+#endif
+
+void copy_span_twice(std::uint32_t *to, std::uint32_t *to2, const std::uint32_t *from, int x0,
+                     int x1)
+{
+#if defined(__x86_64__)
+    if (has_avx2) {
+        copy_span_twice_avx2(to, to2, from, x0, x1);
+        return;
+    }
+#endif
+    copy_span(to, from, x0, x1);
+    copy_span(to2, from, x0, x1);
+}
+
 // blit(picture, work, 0, 0, 0, 0, w, h), then blit(work, dest, 0, 0, 0, 0, w, h), in one
 // pass over the rows, both cut as Allegro cuts them: the first to the picture (w x h) and
 // work's clipping rectangle, the second to work and dest's clipping rectangle.
@@ -54,20 +96,30 @@ void show(BITMAP *work, BITMAP *dest, int w, int h)
         const bool to_work = y >= wy0 && y < wy1 && wx0 < wx1;
         const bool to_dest = y >= dy0 && y < dy1 && dx0 < dx1;
         std::uint32_t *out = to_work || to_dest ? row32(work, y) : nullptr;
-        if (to_work)
-            copy_span(out, row32(picture, y), wx0, wx1);
-        if (!to_dest)
+        if (!to_dest) {
+            if (to_work)
+                copy_span(out, row32(picture, y), wx0, wx1);
             continue;
+        }
         std::uint32_t *shown = row32(dest, y);
         if (!to_work) {
             copy_span(shown, out, dx0, dx1);
             continue;
         }
-        // Where work was just written, from the picture; to either side, from work.
-        const int p0 = std::clamp(wx0, dx0, dx1), p1 = std::clamp(wx1, p0, dx1);
-        copy_span(shown, out, dx0, p0);
-        copy_span(shown, row32(picture, y), p0, p1);
-        copy_span(shown, out, p1, dx1);
+        // Where both spans meet, from the picture to both; the rest of work's span from
+        // the picture; dest's to either side of work's span from work, as it was.
+        const std::uint32_t *from = row32(picture, y);
+        const int lo = std::max(wx0, dx0), hi = std::min(wx1, dx1);
+        if (lo >= hi) {
+            copy_span(out, from, wx0, wx1);
+            copy_span(shown, out, dx0, dx1);
+            continue;
+        }
+        copy_span_twice(out, shown, from, lo, hi);
+        copy_span(out, from, wx0, lo);
+        copy_span(out, from, hi, wx1);
+        copy_span(shown, out, dx0, lo);
+        copy_span(shown, out, hi, dx1);
     }
 }
 
