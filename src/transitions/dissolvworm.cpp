@@ -13,8 +13,9 @@
 // as their clipped blits would be. Other bitmaps take Allegro's blits.
 //
 // One-pixel columns each take their pixel of a row from another row of the capture. With
-// AVX2 eight neighbouring columns are pasted at once: a gather of their eight pixels,
-// masked to the columns that show on the row, over B's pixels already in the row; each
+// AVX2 eight neighbouring columns are pasted at once (with AVX-512 sixteen): a gather of
+// their pixels, masked to the columns that show on the row, over B's pixels already in
+// the row; each
 // column's drop and its pixel's place in the capture at row 0 are worked out once a call.
 #include "transitions/dissolvworm_state.h"
 
@@ -42,6 +43,12 @@ int diswormw = 0, diswormh = 0, diswormstep = 0;
 bool gathered_rows =
 #ifdef VEMO_GATHER_ROWS
     (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#else
+    false;
+#endif
+bool widest_gathers =
+#ifdef VEMO_GATHER_ROWS
+    (__builtin_cpu_init(), __builtin_cpu_supports("avx512f"));
 #else
     false;
 #endif
@@ -202,8 +209,39 @@ __attribute__((target("avx2"))) void paste_gathered(std::uint32_t *out,
             out[x] = cap[r * capture_pitch + x];
     }
 }
+
+// The same with AVX-512, sixteen columns a step, the columns that show picked by a mask
+// register.
+__attribute__((target("avx512f"))) void paste_gathered_widest(std::uint32_t *out,
+                                                         const std::uint32_t *cap, int y,
+                                                         int w, int h)
+{
+    const __m512i row = _mm512_set1_epi32(y);
+    const __m512i offset = _mm512_set1_epi32(static_cast<int>(y * capture_pitch));
+    const int *drops = drop_at.data(), *sources = source_at.data();
+    const auto *base = reinterpret_cast<const int *>(cap);
+    const auto rows = static_cast<unsigned>(h);
+    int x = 0;
+    for (; x + 16 <= w; x += 16) {
+        // Row y - drop lies within the capture: unsigned, below h.
+        const __m512i r = _mm512_sub_epi32(row, _mm512_loadu_si512(drops + x));
+        const __mmask16 shows =
+            _mm512_cmplt_epu32_mask(r, _mm512_set1_epi32(static_cast<int>(rows)));
+        if (!shows)
+            continue;
+        const __m512i at = _mm512_add_epi32(offset, _mm512_loadu_si512(sources + x));
+        _mm512_storeu_si512(out + x, _mm512_mask_i32gather_epi32(_mm512_loadu_si512(out + x),
+                                                                 shows, at, base, 4));
+    }
+    for (; x < w; x++) {
+        const auto r = static_cast<unsigned>(y - drops[x]);
+        if (r < rows)
+            out[x] = cap[r * capture_pitch + x];
+    }
+}
 #else
 void paste_gathered(std::uint32_t *, const std::uint32_t *, int, int, int) {}
+void paste_gathered_widest(std::uint32_t *, const std::uint32_t *, int, int, int) {}
 #endif
 
 void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_of_one)
@@ -229,7 +267,9 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
             std::memcpy(out, row32(imgB, y), bw * sizeof *out);
         // A column shows on this row when the row lies within its strip, and gives it
         // the capture's row its drop above.
-        if (gathers) {
+        if (gathers && widest_gathers) {
+            paste_gathered_widest(out, cap, y, w, h);
+        } else if (gathers) {
             paste_gathered(out, cap, y, w, h);
         } else if (step_of_one) {
             for (const Column &c : showing) {

@@ -17,6 +17,7 @@ extern int diswra;                       // column cursor of the loops
 extern int diswormw, diswormh, diswormstep;   // the run's sizes
 extern bool gathered_rows;               // one-pixel columns pasted 8 at a time with AVX2
                                          // gathers (where the processor has them)
+extern bool widest_gathers;              // and 16 at a time with AVX-512, where it has that
 }
 
 #endif

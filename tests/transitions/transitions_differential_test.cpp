@@ -478,24 +478,34 @@ TEST(TransitionsDifferential, ColumnDissolveMatchesTheStripBlits)
         {"one-pixel columns, an odd width", 37, 41, 3, 1, 200, true},
         {"one-pixel columns past the display", 650, 480, 6, 1, 120, false, 1},
     };
-    // One-pixel columns pasted with AVX2 gathers where the processor has them, and one
-    // by one.
+    // One-pixel columns pasted with AVX-512 and with AVX2 gathers where the processor has
+    // them, and one by one; the processor's own choice is put back at the end.
     const bool gathered = column_dissolve::gathered_rows;
-    for (bool gather : {gathered, false}) {
-        column_dissolve::gathered_rows = gather;
+    const bool widest = column_dissolve::widest_gathers;
+    const struct Choice {
+        const char *name;
+        bool gathers, widest;
+    } choices[] = {{"the widest gathers", gathered, widest},
+                   {"AVX2 gathers", gathered, false},
+                   {"one by one", false, false}};
+    for (const Choice &choice : choices) {
+        column_dissolve::gathered_rows = choice.gathers;
+        column_dissolve::widest_gathers = choice.widest;
         for (const WormCase &c : cases) {
             for (unsigned seed = 1; seed <= c.seeds; seed++) {
-                SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed
-                                                << (gather ? ", gathers" : ""));
+                SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed << ", "
+                                                << choice.name);
                 compare_worm(c, seed);
                 if (HasFatalFailure()) {
                     column_dissolve::gathered_rows = gathered;
+                    column_dissolve::widest_gathers = widest;
                     return;
                 }
             }
         }
     }
     column_dissolve::gathered_rows = gathered;
+    column_dissolve::widest_gathers = widest;
 }
 
 TEST(TransitionsDifferential, ColumnDissolveWithNewSizesStartsAFreshRun)
