@@ -34,21 +34,48 @@ void clear(BITMAP *bmp);
 // install_keyboard, 32-bit colour, the 640 x 480 bitmaps `buf` and `gl` cleared to black,
 // then gfxGL(640, 480, 1, 32): full screen where the display allows it, otherwise a
 // 640 x 480 window. It also takes over the ways a desktop program is asked to end: the
-// window's close button, SIGINT, SIGTERM (see vemo_quitting) and the X server going away.
-// `program` names the program in messages (null: "vemo_start"). Returns 0 when the loop
-// can start; otherwise it has said on stderr what failed (no X display, no OpenGL display
-// mode, no memory for the frame bitmaps) and returns the exit status to end with, 1;
-// return it from main.
+// window's close button, SIGINT, SIGTERM and SIGHUP (see vemo_quitting), the X server
+// going away and the window destroyed by another program. ALSA's own complaints while
+// Allegro's sound looks for a device are kept off stderr. `program` names the program
+// in messages (null: "vemo_start"). Returns 0 when the loop can start; otherwise it has
+// said what failed (no X display, no OpenGL display, no memory for the frame bitmaps;
+// see vemo_last_error) and returns the exit status to end with, 1; return it from main.
 int vemo_start(const char *program);
-// Nonzero once the window's close button, SIGINT or SIGTERM has asked the program to end;
-// 0 before. Read it once per frame: while (!key[KEY_ESC] && !vemo_quitting()). The
-// request stays until the process ends. A lost X server ends the process at once with
-// status 1, after a message on stderr, since no display call could work any more.
+// Options of vemo_start_with, added together.
+#define VEMO_WINDOW 1        // a 640 x 480 window instead of full screen
+#define VEMO_OWN_SIGNALS 2   // leave SIGINT, SIGTERM and SIGHUP to the game's handlers
+// vemo_start with options; vemo_start(program) is vemo_start_with(program, 0).
+// VEMO_OWN_SIGNALS: the handlers the game had before the call stay in place (Allegro's
+// are taken away), so vemo_quitting reports only the close button and vemo_end returns
+// 0; the game's handlers then decide. SIGPIPE is ignored either way (a dropped X
+// connection must reach the lost-server message).
+int vemo_start_with(const char *program, int options);
+// Nonzero once the window's close button, SIGINT, SIGTERM or SIGHUP has asked the
+// program to end; 0 before. Read it once per frame: while (!key[KEY_ESC] &&
+// !vemo_quitting()). The request stays until the process ends. A loop that does not read
+// it cannot be stopped by it, so: a second signal before the loop has read the first, or
+// the first one left unread for 3 seconds, ends the process at once with the signal's
+// status (below), without the shut-down, after a line on stderr; the terminal's settings
+// are put back first. A lost X server, or the window destroyed by another program, ends
+// the process at once with status 1, after a line on stderr naming the program, since no
+// display call could work any more.
 int vemo_quitting();
 // The orderly shut-down every program ends with: allegro_exit, which releases the
 // display, the sound, the timer and the keyboard. Close music records before it. Returns
-// the exit status: 0 normally, 130 after SIGINT, 143 after SIGTERM (return vemo_end();).
+// the exit status: 0 normally, 130 after SIGINT, 143 after SIGTERM, 129 after SIGHUP
+// (return vemo_end();).
 int vemo_end();
+
+// ---- Messages ------------------------------------------------------------------------
+// The toolkit's messages (what vemo_start, gfxGL and vemo_load_picture say went wrong)
+// go to stderr, one line or a few, each message beginning with the program's name.
+// The last message the toolkit wrote, without its final newline; "" before the first.
+// It stays until the next message. (The messages of a process that ends at once, a lost
+// X server or window, go straight to stderr.)
+const char *vemo_last_error(void);
+// From now on hands each message to fn(data, message) instead of writing it to stderr;
+// null fn goes back to stderr. fn is called on the thread that called the routine.
+void vemo_set_message_handler(void (*fn)(void *data, const char *message), void *data);
 
 // Loads the BMP picture `name` (a path, relative to the working folder) and fills pal, a
 // PALETTE, with its palette. Call it after vemo_start, so the picture takes the
@@ -83,13 +110,22 @@ extern BITMAP *gl;
 
 // Opens a w x h OpenGL display through AllegroGL and sets up its fixed-function state
 // (lighting, colour material, depth test); vemo_start calls it for 640 x 480. Needs
-// allegro_init first; installs Allegro's timer. fullscreen 1 asks for full screen, 0 for
-// a window; depth is the colour depth and the depth buffer's bits (32). Every setting is
-// a preference: where full screen cannot be had, a window of w x h opens. Afterwards the
-// colour depth for new bitmaps is the display's (32) with its pixel layout, so make and
-// load bitmaps after it. No result: failure leaves Allegro's `screen` null (and
-// allegro_error saying why); then renderGL and doublebuffering draw nothing.
+// allegro_init first; installs AllegroGL (once) and Allegro's timer. fullscreen 1 asks
+// for full screen, 0 for a window; depth is the colour depth and the depth buffer's bits
+// (32). Every setting is a preference: where full screen cannot be had, a window of w x h
+// opens. Afterwards the colour depth for new bitmaps is the display's (32) with its pixel
+// layout, so make and load bitmaps after it. It ends within 15 seconds whatever other
+// programs on the X server do: a display that is not up by then ends the process with
+// status 1, after a line on stderr.
+// Call it again at any time to change the display (window and full screen, another
+// size): the old display closes and the new one opens; the presentation's texture and the
+// sprite canvas follow the new display, the toolkit's bitmaps stay valid, and pictures
+// loaded before keep working. No result: failure leaves Allegro's `screen` null (and
+// allegro_error saying why), says so (see vemo_last_error) and makes vemo_display_ok 0;
+// then renderGL and doublebuffering draw nothing until a gfxGL call succeeds.
 void gfxGL(int w, int h, int fullscreen, int depth);
+// 1 when the last gfxGL call opened its display and it is still open, else 0.
+int vemo_display_ok(void);
 // Shows the memory bitmap src on one textured quad and flips: src is scaled into a
 // staging bitmap of w x h (made at the first call with that call's w x h and kept, so
 // later calls scale into the first size), made a mipmapped texture, and drawn on a quad

@@ -7,6 +7,7 @@
 // the headers, the palette and the pixel data, the data moved up behind the palette.
 // Top-down BMPs (a negative height) are decoded as bottom-up ones and then turned right
 // side up, so they load as they look.
+#include "program/messages.h"
 #include "toolkit.h"
 
 #include <sys/stat.h>
@@ -387,23 +388,22 @@ BITMAP *vemo_load_picture(const char *program, const char *name, RGB *pal)
     if (picture)
         return picture;
     if (!name) {
-        std::fprintf(stderr, "%s: cannot load a picture: no file name was given\n", program);
+        vemo2gl::detail::program::say("%s: cannot load a picture: no file name was given",
+                                      program);
         return nullptr;
     }
 
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd))
         std::strcpy(cwd, ".");
-    std::fprintf(stderr, "%s: cannot load \"%s\" from %s: %s\n", program, name, cwd,
-                 why.c_str());
-    if (access(name, F_OK) != 0)
-        std::fprintf(stderr,
-                     "  run %s from the folder that holds vemo2a.bmp, vemo2b.bmp and "
-                     "vemo2c.bmp (build/data after a build)\n",
-                     program);
-    else
-        std::fprintf(stderr,
-                     "  put an undamaged BMP picture in its place (a build draws the "
-                     "demo's own into build/data)\n");
+    const std::string hint =
+        access(name, F_OK) != 0
+            ? std::string("  run ") + program +
+                  " from the folder that holds vemo2a.bmp, vemo2b.bmp and vemo2c.bmp "
+                  "(build/data after a build)"
+            : std::string("  put an undamaged BMP picture in its place (a build draws the "
+                          "demo's own into build/data)");
+    vemo2gl::detail::program::say("%s: cannot load \"%s\" from %s: %s\n%s", program, name, cwd,
+                                  why.c_str(), hint.c_str());
     return nullptr;
 }
