@@ -1,10 +1,16 @@
-// Entry of the tour program; everything it does is in tour.cpp.
+// Entry of the tour program; everything it does is in tour.cpp. It takes --window or
+// --fullscreen (the default).
 #include "tour.h"
 
+#include "program/command_line.h"
 #include "toolkit.h"
 
-int main()
+int main(int argc, char **argv)
 {
-    return tour_run();
+    int options = 0;
+    if (const int status =
+            vemo2gl::detail::command_line::display_options("vemo2tour", argc, argv, &options))
+        return status;
+    return tour_run(options);
 }
 END_OF_MAIN()

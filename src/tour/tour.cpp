@@ -207,9 +207,9 @@ bool pressed(int k)
     return edge;
 }
 
-int start()
+int start(int options)
 {
-    if (const int status = vemo_start("vemo2tour"))
+    if (const int status = vemo_start_with("vemo2tour", options))
         return status;
     if (frame_clock::start(kRate) != 0) {
         std::fprintf(stderr, "vemo2tour: Allegro's timer has no room for the frame clock\n");
@@ -244,9 +244,9 @@ int start()
 }
 }
 
-int tour_run()
+int tour_run(int options)
 {
-    const int status = start();
+    const int status = start(options);
     if (status != 0)
         return status;
     while (!key[KEY_ESC] && !vemo_quitting()) {

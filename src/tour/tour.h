@@ -3,7 +3,8 @@
 #ifndef VEMO2GL_TOUR_H
 #define VEMO2GL_TOUR_H
 
-// The whole program: start-up, the scenes until Esc, shut-down. Returns the exit status.
-int tour_run();
+// The whole program: start-up (vemo_start_with these options), the scenes until Esc,
+// shut-down. Returns the exit status.
+int tour_run(int options);
 
 #endif

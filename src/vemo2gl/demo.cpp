@@ -2,7 +2,7 @@
 // pixel by pixel by the walls of an obstacle picture. Every frame is drawn into `buf`
 // and shown through the OpenGL presentation, 60 frames a second by Allegro's timer, so the
 // player walks 60 pixels a second whatever the machine. Esc, the window's close button,
-// Ctrl+C or SIGTERM ends it.
+// Ctrl+C or SIGTERM ends it. Full screen unless started with --window.
 #include "demo.h"
 
 #include "frame_clock.h"
@@ -110,9 +110,9 @@ void step(int dx, int dy)
 }
 }
 
-int demo_start()
+int demo_start(int options)
 {
-    if (const int status = vemo_start("vemo2gl"))
+    if (const int status = vemo_start_with("vemo2gl", options))
         return status;
 
     bit = vemo_load_picture("vemo2gl", "vemo2c.bmp", colori);
@@ -149,9 +149,9 @@ void demo_frame()
         step(0, 1);
 }
 
-int demo_run()
+int demo_run(int options)
 {
-    const int status = demo_start();
+    const int status = demo_start(options);
     if (status != 0)
         return status;
     if (frame_clock::start(kRate) != 0) {

@@ -17,14 +17,14 @@ extern int cont;          // last collision result
 }
 
 
-// Brings up Allegro, the keyboard, the display (vemo_start) and the pictures. Returns 0
-// when the loop can start; otherwise it has told the user why on stderr and returns the
-// exit status.
-int demo_start();
+// Brings up Allegro, the keyboard, the display (vemo_start_with these options, full
+// screen by default) and the pictures. Returns 0 when the loop can start; otherwise it
+// has told the user why on stderr and returns the exit status.
+int demo_start(int options = 0);
 // One iteration of the loop: present the previous frame, draw the next, move the player.
 void demo_frame();
 // The whole program: start-up, the loop at 60 frames a second until Esc or a request to
 // quit (vemo_quitting), shut-down. Returns the exit status.
-int demo_run();
+int demo_run(int options);
 
 #endif
