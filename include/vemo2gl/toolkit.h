@@ -157,15 +157,19 @@ void doublebuffering();
 // Paced end of frame, once per frame in place of the game's own copy to the screen:
 // counts calls in measuring periods of about two calendar seconds, slows the loop toward
 // `target` calls per period (at a steady 60 frames a second a period counts 120, so pass
-// twice the wanted rate; 0 stands for 32767), optionally stamps "FPS: n" (the last
-// period's count; 0 until the first period closes) at (10, 10) in white, then copies
-// buffer to dest (SCREEN_W x SCREEN_H from (0, 0)) and clears buffer. dest is `gl` (then
-// show it with renderGL and clear the GL buffers), or Allegro's `screen`.
+// twice the wanted rate; 0 stands for 32767), optionally stamps "FPS: n" at (10, 10) in
+// white, then copies buffer to dest (SCREEN_W x SCREEN_H from (0, 0)) and clears buffer.
+// dest is `gl` (then show it with renderGL and clear the GL buffers), or Allegro's
+// `screen`.
 //   show 1 stamps the overlay, anything else none.
 //   reset 1 restarts the regulator (its counts and slow-down; the period's start stays).
 //   mode 0 waits with vsync, which paces nothing on AllegroGL's displays; mode 1 waits
 //   with extra glClear calls and needs the display of gfxGL; any other mode makes no
 //   waits, for a loop paced by Allegro's timer, as the examples do.
+// The overlay's n is frames per second, not the regulator's count: the last period's
+// count divided by the real time it took, rounded, so a steady 60 a second reads
+// "FPS: 60" while `target` stays on the count's scale (120 for it); 0 until the first
+// period closes.
 // State: the regulator's counters and the 128 x 16 overlay bitmap, made at first use.
 // A null buffer or dest: the call does nothing at all. Mode 0 with no display open makes
 // no waits (there is no retrace to wait for).
