@@ -1,7 +1,8 @@
 // Every way a desktop asks a program to end, for each program, on an X server of its own:
-// the window's close button, Ctrl+C, SIGTERM, a window manager's force quit (the server
-// drops the program's connection), the X server going away, and SIGTERM while the
-// program is still starting. Each way is tried on kCopies copies of the program at
+// the window's close button, Ctrl+C, Ctrl+C twice, SIGTERM, SIGHUP (the terminal closed),
+// a window manager's force quit (the server drops the program's connection), the window
+// destroyed by another client, the X server going away, and SIGTERM while the program is
+// still starting. Each way is tried on kCopies copies of the program at
 // once, each caught at its own moment, so that a race lost one time in five shows. Every
 // copy must end by itself with the way's status and say nothing from the sanitizers.
 #include <gtest/gtest.h>
