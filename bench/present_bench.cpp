@@ -8,7 +8,7 @@
 #include "reference.h"
 #include "reference_present.h"
 
-#include "present_state.h"
+#include "present/present_state.h"
 #include <alleggl.h>
 
 #include <algorithm>
@@ -34,7 +34,7 @@ void doublebuffering_alone(benchmark::State &state)
 }
 BENCHMARK(doublebuffering_alone)->Unit(benchmark::kMicrosecond);
 
-// Before: the presentation as first written, a new texture with the driver's levels
+// Before: the step-by-step presentation, a new texture with the driver's levels
 // every frame (what every frame costs where the kept texture is not proven).
 void doublebuffering_reference(benchmark::State &state)
 {
@@ -86,7 +86,7 @@ void demo_frame_toolkit(benchmark::State &state)
 }
 BENCHMARK(demo_frame_toolkit)->Unit(benchmark::kMicrosecond);
 
-// The frame as first written: the three pictures drawn with draw_sprite and the
+// The step-by-step frame: the three pictures drawn with draw_sprite and the
 // reference collision test in the four steps.
 void reference_frame()
 {

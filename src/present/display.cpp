@@ -15,8 +15,8 @@
 // it says so and ends the process with status 1.
 // State: whether AllegroGL is installed, the last result, the sprite canvas's display
 // size, and the watcher's flag.
-#include "kept_texture.h"
-#include "present_state.h"
+#include "present/kept_texture.h"
+#include "present/present_state.h"
 #include "program/messages.h"
 #include "program/startup_state.h"
 #include "sprites/sprite_state.h"

@@ -8,7 +8,9 @@
 // counted call to the call that closed it, on a steady clock.
 // State: the regulator's counters below, the rate shown and the overlay bitmap, made at
 // first use.
-#include "pacing_state.h"
+#include "present/pacing_state.h"
+
+#include "internal.h"
 
 #include <alleggl.h>
 
@@ -43,12 +45,6 @@ void real_clear_wait()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-// Products of the regulator's counters grow with every out-of-band period; work them
-// out wide and hold them to the int range rather than let them wrap.
-int saturated(long long v)
-{
-    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
-}
 }
 
 namespace vemo2gl::detail::pacing {
@@ -97,7 +93,7 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
         tempo1 = 0;
         fps1 = fps;
         const double length = steady_seconds() - counted_since;
-        shown_rate = length > 0.0 ? saturated(std::llround(fps1 / length)) : fps1;
+        shown_rate = length > 0.0 ? vemo2gl::detail::saturated(std::llround(fps1 / length)) : fps1;
         // The first guess: half the ratio of measured to wanted count.
         if (misuratore == 0)
             rallentatore = (fps1 / target) / 2;
@@ -118,10 +114,12 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
     if (mode == 0)
         frame = 1;
     else if (mode == 1)
-        frame = saturated(static_cast<long long>(fps3) * misuratore);
+        // Products of the regulator's counters grow with every out-of-band period: they
+        // are worked out wide and held to the int range rather than let wrap.
+        frame = vemo2gl::detail::saturated(static_cast<long long>(fps3) * misuratore);
 
     if (mode == 0 || mode == 1) {
-        const int waits = saturated(static_cast<long long>(rallentatore) * frame);
+        const int waits = vemo2gl::detail::saturated(static_cast<long long>(rallentatore) * frame);
         void (*wait)() = mode == 0 ? retrace_wait : clear_wait;
         for (intervallo = 1; intervallo <= waits; intervallo++) {
             wait();
@@ -134,16 +132,16 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
         if (arrtext == 0) {
             bittext2 = create_bitmap(128, 16);
             if (bittext2) {
-                rectfill(bittext2, 0, 0, 128, 16, makecol(255, 0, 255));
+                rectfill(bittext2, 0, 0, 128, 16, vemo2gl::detail::mask_colour());
                 arrtext = 1;
             }
         }
         if (arrtext == 1) {
             std::snprintf(score, sizeof score, "FPS: %d ", shown_rate);
             textout_ex(bittext2, font, score, 0, 0, makecol(255, 255, 255),
-                       makecol(255, 0, 255));
+                       vemo2gl::detail::mask_colour());
             draw_sprite(buffer, bittext2, 10, 10);
-            rectfill(bittext2, 0, 0, 128, 16, makecol(255, 0, 255));
+            rectfill(bittext2, 0, 0, 128, 16, vemo2gl::detail::mask_colour());
         }
     }
 

@@ -17,8 +17,8 @@
 // A frame then replaces only the rows of each level that changed since the frame before
 // (a game's frames mostly repeat their background), from a copy of the texture kept here.
 // Either way the quad, the flip and the GL state left behind are the same.
-#include "kept_texture.h"
-#include "present_state.h"
+#include "present/kept_texture.h"
+#include "present/present_state.h"
 
 #include <alleggl.h>
 

@@ -3,9 +3,9 @@
 // with buf's copies made first.
 // State: the staging bitmap (first call's size, kept for the run), the frame texture
 // (kept_texture.cpp) and the toolkit's two frame bitmaps, buf and gl.
-#include "kept_texture.h"
-#include "present_state.h"
-#include "work_bitmap.h"
+#include "internal.h"
+#include "present/kept_texture.h"
+#include "present/present_state.h"
 
 #include <alleggl.h>
 
@@ -20,9 +20,6 @@ namespace vemo2gl::detail::present {
 int GLw = 0, GLh = 0;
 int GLcr_bmp = 0;
 BITMAP *GLbmp2 = nullptr;
-}
-
-using namespace vemo2gl::detail::present;
 
 namespace {
 // src scaled into the staging bitmap's top-left GLw x GLh.
@@ -48,7 +45,7 @@ void stage(BITMAP *src)
 }
 }
 
-void vemo2gl::detail::present::draw_frame_quad(float tx, float ty, float tz, float rx, float ry, float rz)
+void draw_frame_quad(float tx, float ty, float tz, float rx, float ry, float rz)
 {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -120,7 +117,7 @@ void present_frame(int w, int h, float tx, float ty, float tz, float rx, float r
 // Whether bmp is a plain 32-bit 640 x 480 memory bitmap of its own, drawn whole.
 bool whole_frame_bitmap(BITMAP *bmp)
 {
-    return is_memory_bitmap(bmp) && !is_sub_bitmap(bmp) && bitmap_color_depth(bmp) == 32 &&
+    return plain_32bit(bmp) && !is_sub_bitmap(bmp) &&
            bmp->w == 640 && bmp->h == 480 && bmp->cl == 0 && bmp->ct == 0 && bmp->cr == 640 &&
            bmp->cb == 480;
 }
@@ -148,7 +145,7 @@ bool one_pass_ready()
 void copy_frame_in_one_pass()
 {
     for (int y = 0; y < 480; y++) {
-        const auto *row = reinterpret_cast<const std::uint32_t *>(buf->line[y]);
+        const std::uint32_t *row = row32(buf, y);
         copy_if_changed(gl, y, row);
         copy_if_changed(GLbmp2, y, row);
         if (level_source == LevelSource::kept)
@@ -157,27 +154,30 @@ void copy_frame_in_one_pass()
     }
 }
 }
+}  // namespace vemo2gl::detail::present
 
 void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, float rz,
               BITMAP *src)
 {
-    present_frame(w, h, tx, ty, tz, rx, ry, rz, src, Staging::to_do);
+    using vemo2gl::detail::present::Staging;
+    vemo2gl::detail::present::present_frame(w, h, tx, ty, tz, rx, ry, rz, src, Staging::to_do);
 }
 
 // The demo's frame: buf copied into gl, gl shown full size, the GL buffers cleared for
 // the next frame and buf cleared for the caller to draw it.
 void doublebuffering()
 {
+    using vemo2gl::detail::present::Staging;
     if (!buf || !gl)
         return;
-    const bool one_pass = one_pass_ready();
+    const bool one_pass = vemo2gl::detail::present::one_pass_ready();
     if (one_pass)
-        copy_frame_in_one_pass();
+        vemo2gl::detail::present::copy_frame_in_one_pass();
     else
         blit(buf, gl, 0, 0, 0, 0, 640, 480);
-    present_frame(640, 480, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, gl,
-                  one_pass ? Staging::done : Staging::to_do);
-    if (gl_display_open())
+    vemo2gl::detail::present::present_frame(640, 480, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, gl,
+                                            one_pass ? Staging::done : Staging::to_do);
+    if (vemo2gl::detail::present::gl_display_open())
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!one_pass)
         clear(buf);

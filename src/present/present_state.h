@@ -2,7 +2,7 @@
 #ifndef VEMO2GL_PRESENT_STATE_H
 #define VEMO2GL_PRESENT_STATE_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 #include <GL/gl.h>
 
 namespace vemo2gl::detail::present {

@@ -2,7 +2,7 @@
 // last of --window and --fullscreen wins, as with most programs' repeated options.
 #include "program/command_line.h"
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 #include <cstdio>
 #include <cstring>

@@ -8,7 +8,8 @@
 // Top-down BMPs (a negative height) are decoded as bottom-up ones and then turned right
 // side up, so they load as they look.
 #include "program/messages.h"
-#include "toolkit.h"
+
+#include <vemo2gl/toolkit.h>
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // State: the program name, the last message and the handler with its data.
 #include "program/messages.h"
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 #include <cstdarg>
 #include <cstdio>

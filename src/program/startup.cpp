@@ -30,7 +30,8 @@
 // a lost window.
 #include "program/messages.h"
 #include "program/startup_state.h"
-#include "toolkit.h"
+
+#include <vemo2gl/toolkit.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>

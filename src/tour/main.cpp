@@ -2,8 +2,9 @@
 // --fullscreen (the default).
 #include "tour.h"
 
-#include "program/command_line.h"
-#include "toolkit.h"
+#include "command_line.h"
+
+#include <vemo2gl/toolkit.h>
 
 int main(int argc, char **argv)
 {

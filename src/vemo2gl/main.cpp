@@ -1,7 +1,7 @@
 // Entry of the demo program; everything it does is in demo.cpp. It takes --window or
 // --fullscreen (the default).
 #include "demo.h"
-#include "program/command_line.h"
+#include "command_line.h"
 
 int main(int argc, char **argv)
 {

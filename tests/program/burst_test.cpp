@@ -31,9 +31,8 @@ bool exists(const std::string &path)
 
 TEST(ProgramStart, ADozenStartedTogetherAllShowAFrameAndEnd)
 {
-    XServer own = start_xvfb();
-    ASSERT_FALSE(own.display.empty());
-    setenv("DISPLAY", own.display.c_str(), 1);
+    OwnXServer own;
+    ASSERT_TRUE(own.running());
 
     for (int burst = 0; burst < kBursts; burst++) {
         SCOPED_TRACE("burst " + std::to_string(burst));

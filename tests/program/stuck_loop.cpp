@@ -2,7 +2,7 @@
 // for ever without ever asking vemo_quitting, so a request to end is never read.
 // With STUCK_LOOP_OWN_SIGNALS set in its environment it keeps its own SIGINT and SIGTERM handler (vemo_start_with's
 // VEMO_OWN_SIGNALS), which says so and ends with status 42.
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 #include <signal.h>
 #include <unistd.h>
