@@ -34,7 +34,6 @@
 #include <vemo2gl/toolkit.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xproto.h>
 #include <xalleg.h>
 #include <dlfcn.h>
 #include <pthread.h>
