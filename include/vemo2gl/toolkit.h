@@ -62,6 +62,9 @@ void clear(BITMAP *bmp);
 // in messages (null: "vemo_start"). Returns 0 when the loop can start; otherwise it has
 // said what failed (no X display, no OpenGL display, no memory for the frame bitmaps;
 // see vemo_last_error) and returns the exit status to end with, 1; return it from main.
+// Allegro starts once per process: a second call, or a call after the game's own
+// allegro_init, changes nothing (the display, buf and gl stay as they were), says so and
+// returns 1.
 int vemo_start(const char *program);
 // Options of vemo_start_with, added together.
 #define VEMO_WINDOW 1        // a 640 x 480 window instead of full screen
@@ -106,7 +109,8 @@ void vemo_set_message_handler(void (*fn)(void *data, const char *message), void 
 // the picture. A missing file, a directory, or a BMP that is damaged, cut short, of a
 // kind not read (see below) or larger than 16 384 pixels on a side (16 777 216 in all)
 // gives null, after a message on stderr naming `program`, the file, the folder and what
-// is wrong; so does a call before allegro_init. Read: 1, 4, 8, 16, 24 and 32 bits a
+// is wrong (a file that is there but unreadable is to be replaced; where a missing one is
+// found is the caller's to add); so does a call before allegro_init. Read: 1, 4, 8, 16, 24 and 32 bits a
 // pixel, 40-byte (Windows) and 12-byte (OS/2) headers, RLE8 and RLE4, bit fields (16 or
 // 32 bits), top-down files (right side up). Valid files give the same bitmap and palette
 // as load_bitmap, except where load_bitmap leaves things to chance or reads them wrong:
@@ -122,13 +126,12 @@ void vemo_set_message_handler(void (*fn)(void *data, const char *message), void 
 // The caller owns the bitmap (destroy_bitmap).
 BITMAP *vemo_load_picture(const char *program, const char *name, RGB *pal);
 
-// ---- Demo ----------------------------------------------------------------------------
+// ---- Collision -----------------------------------------------------------------------
 // Pixel-exact collision test: 1 when spr1 at (x1, y1) and spr2 at (x2, y2) have an opaque
 // (non-magenta) pixel at the same point, looking only at offsets 0..cw and 0..ch from
 // (x1, y1), both inclusive, so (cw + 1) x (ch + 1) points; else 0. sw x sh is the canvas
-// the sprites are drawn on (the screen's size, 640 x 480 in the demo): points outside it
-// never touch. Needs 32-bit colour. Call it as often as a frame needs (the demo calls it
-// after every one-pixel step, up to four times a frame).
+// the sprites are drawn on (normally the screen's size): points outside it never touch.
+// Needs 32-bit colour. Call it as often as a frame needs, after each move to test.
 // State: two sw x sh canvases made at the first call and kept for the run with that size;
 // later calls with another sw x sh use the first size. Nothing starts it over.
 // Bad input: a null sprite, or a first call whose canvas cannot be made (sw or sh not
@@ -145,13 +148,14 @@ extern BITMAP *gl;
 
 // Opens a w x h OpenGL display through AllegroGL and sets up its fixed-function state
 // (lighting, colour material, depth test); vemo_start calls it for 640 x 480. Needs
-// allegro_init first; installs AllegroGL (once) and Allegro's timer. fullscreen 1 asks
-// for full screen, 0 for a window; depth is the colour depth and the depth buffer's bits
-// (32). Every setting is a preference: where full screen cannot be had, a window of w x h
-// opens. Afterwards the colour depth for new bitmaps is the display's (32) with its pixel
-// layout, so make and load bitmaps after it. It ends within 15 seconds whatever other
-// programs on the X server do: a display that is not up by then ends the process with
-// status 1, after a line on stderr.
+// allegro_init first (called before it, it opens nothing: `screen` stays null, and a
+// message and allegro_error say why); installs AllegroGL (once) and Allegro's timer.
+// fullscreen 1 asks for full screen, 0 for a window; depth is the colour depth and the
+// depth buffer's bits (32). Every setting is a preference: where full screen cannot be
+// had, a window of w x h opens. Afterwards the colour depth for new bitmaps is the
+// display's (32) with its pixel layout, so make and load bitmaps after it. It ends within
+// 15 seconds whatever other programs on the X server do: a display that is not up by
+// then ends the process with status 1, after a line on stderr.
 // Call it again at any time to change the display (window and full screen, another
 // size): the old display closes and the new one opens; the presentation's texture and the
 // sprite canvas follow the new display, the toolkit's bitmaps stay valid, and pictures
@@ -165,7 +169,7 @@ int vemo_display_ok(void);
 // staging bitmap of w x h (made at the first call with that call's w x h and kept, so
 // later calls scale into the first size), made a mipmapped texture, and drawn on a quad
 // of 2 x 2 units at (tx, ty, tz - 1) seen through glFrustum(-1, 1, -1, 1, 1, 40), turned
-// by rx, ry, rz degrees about X, Y and Z in that order. tz -0.01 (the demo's) shows the
+// by rx, ry, rz degrees about X, Y and Z in that order. tz -0.01 (doublebuffering's) shows the
 // whole frame with a border of 2 to 3 pixels; tz 0 puts the quad on the near plane and
 // shows nothing, above 0 it is clipped away; more negative is farther and smaller.
 // Between frames the caller must clear the colour and depth buffers,
@@ -173,16 +177,19 @@ int vemo_display_ok(void);
 // quad: renderGL draws with the depth test on and does not clear, so an uncleared quad
 // fails the test and the display freezes on the old frame. doublebuffering() does it.
 // src may be of any colour depth. Does nothing when src is null, when no display is
-// open, on a first call whose w or h is not positive, or for a w x h that no bitmap can
-// have (more than 2^31 bytes at 4 bytes a pixel). Leaves no texture bound; where
-// the driver is proven to allow it, one texture name stays in use for the run, and a
-// frame sends it only the rows that changed since the frame before.
+// open, on a first call whose w or h is not positive or above 4 096 or above the
+// driver's largest texture side (GL_MAX_TEXTURE_SIZE; the first frame's texture work
+// grows with the area: 4 096 x 4 096 takes about a second on a software renderer), or
+// for a later w x h that no bitmap can have (more than 2^31 bytes at 4 bytes a pixel).
+// Leaves no texture bound; where the driver is proven to allow it, one texture name
+// stays in use for the run, and a frame sends it only the rows that changed since the
+// frame before.
 void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, float rz,
               BITMAP *src);
-// The demo's whole frame presentation, once per frame: copies `buf` to `gl`, shows `gl`
-// with renderGL(640, 480, 0, 0, -0.01, 0, 0, 0, gl), clears the colour and depth buffers
-// for the next frame and clears `buf` to black. So each frame draws its whole picture
-// into `buf` anew. It makes no waits of its own (AllegroGL has no retrace wait): pace the
+// The whole presentation of a frame drawn into `buf`, once per frame: copies `buf` to
+// `gl`, shows `gl` with renderGL(640, 480, 0, 0, -0.01, 0, 0, 0, gl), clears the colour
+// and depth buffers for the next frame and clears `buf` to black. So each frame draws its
+// whole picture into `buf` anew. It makes no waits of its own (AllegroGL has no retrace wait): pace the
 // loop with Allegro's timer (install_int_ex) or rest(). Does nothing when buf or gl is
 // null (vemo_start makes them); with no display open it only copies and clears. It is
 // quickest with buf and gl as vemo_start makes them, separate 32-bit 640 x 480 bitmaps
@@ -192,15 +199,16 @@ void doublebuffering(void);
 // Paced end of frame, once per frame in place of the game's own copy to the screen:
 // counts calls in measuring periods of about two calendar seconds, slows the loop toward
 // `target` calls per period (at a steady 60 frames a second a period counts 120, so pass
-// twice the wanted rate; 0 stands for 32767), optionally stamps "FPS: n" at (10, 10) in
-// white, then copies buffer to dest (SCREEN_W x SCREEN_H from (0, 0)) and clears buffer.
-// dest is `gl` (then show it with renderGL and clear the GL buffers), or Allegro's
-// `screen`.
+// twice the wanted rate; 0 or less stands for 32767), optionally stamps "FPS: n" at
+// (10, 10) in white, then copies buffer to dest (SCREEN_W x SCREEN_H from (0, 0)) and
+// clears buffer. dest is `gl` (then show it with renderGL and clear the GL buffers), or
+// Allegro's `screen`.
 //   show 1 stamps the overlay, anything else none.
 //   reset 1 restarts the regulator (its counts and slow-down; the period's start stays).
 //   mode 0 waits with vsync, which paces nothing on AllegroGL's displays; mode 1 waits
 //   with extra glClear calls and needs the display of gfxGL; any other mode makes no
-//   waits, for a loop paced by Allegro's timer, as the examples do.
+//   waits, for a loop paced by its own waits (Allegro's timer, or rest() as the
+//   examples do).
 // The overlay's n is frames per second, not the regulator's count: the last period's
 // count divided by the real time it took, rounded, so a steady 60 a second reads
 // "FPS: 60" while `target` stays on the count's scale (120 for it); 0 until the first
@@ -222,9 +230,14 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
 // State: a canvas three times the open display's size each way (the destination's, when
 // no display is open), made at the first call and kept; open the display first. A
 // stretched size beyond the canvas is cut off.
-// A null dest or spr draws nothing. Nothing is drawn either when the turning point
-// (x + w/2 - zx/2, y + h/2 - zy/2) or the centre (w/2, h/2) lies beyond +-32 767, the
-// reach of the 16.16 fixed point Allegro turns in.
+// spr may be of any colour depth: one of another depth than the canvas (the display's)
+// is converted for the call, magenta staying transparent; an 8-bit one is taken through
+// the current palette with its colour 0 transparent, as Allegro draws 8-bit sprites.
+// A null dest or spr draws nothing; so does a spr that is not a memory bitmap (Allegro's
+// screen, a video or a system bitmap), or one whose converted copy cannot be made.
+// Nothing is drawn either when the turning point (x + w/2 - zx/2, y + h/2 - zy/2) or the
+// centre (w/2, h/2) lies beyond +-32 767, the reach of the 16.16 fixed point Allegro
+// turns in.
 void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, int zx,
             int zy);
 // Vertically scrolling picture whose rows widen toward the bottom, drawn turned onto
@@ -259,10 +272,14 @@ void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, in
 // State: the strip, the result and the row tables are made at the first call for its w
 // and h and kept for the run: call it with the same w and h every time. Nothing starts
 // it over.
-// Bad input: w of 2 or more and h from 2 to 9999 are needed; other sizes, an h other
-// than the first call's, a null img or a null dest draw nothing. Steps of any size wrap
-// as small ones do, angles wrap by whole turns however large, and a turning point
-// (px + w/4, py + h/2) beyond 32767 pixels either way draws nothing.
+// img may be of any colour depth, converted at each call as sprite converts its picture.
+// Bad input: w of 2 or more and h from 2 to 9999 are needed, and the strip, 2 x (w/2) by
+// 2h - 1 pixels, must be a size a bitmap can have (below 2^31 bytes at 4 bytes a pixel);
+// other sizes, an h other than the first call's, a null img or a null dest draw nothing;
+// so does an img that is not a memory bitmap (Allegro's screen, a video or a system
+// bitmap). Steps of any size wrap as small ones do, angles wrap by whole turns however
+// large, and a turning point (px + w/4, py + h/2) beyond 32767 pixels either way draws
+// nothing.
 void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py,
                int angle);
 
@@ -279,8 +296,14 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
 // dest the frame the previous call composed in work, then composes this level's: the
 // picture trails the level by one call. So put A in work before a fade's first call, and
 // call once more at the last level to show it.
+// work may be of 15, 16, 24 or 32 bits; the pictures of any depth, converted to work's
+// for the call (as sprite converts), and the colours are the display's, converted too.
+// dest takes the frame as blit does, in any depth.
 // State: none kept between fades; the caller owns the level and ends the fade.
-// A null work or dest draws nothing; so does a call whose colour stand-in cannot be made.
+// A null work or dest draws nothing; so do an 8-bit work (translucency in 8 bits needs
+// a colour map the toolkit does not keep), a picture that is not a memory bitmap
+// (Allegro's screen, a video or a system bitmap), and a call whose colour stand-in or
+// converted picture cannot be made.
 void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
                  int colB, int w, int h, int level);
 // Random-block dissolve: each call copies one block x block square of B, at a random
@@ -305,18 +328,20 @@ int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
 // dripped). work is not used.
 // State: a capture of A per column and the frame, made at a run's start, released at its
 // end. A call with another w, h or step than its run's starts a new run with them.
-// A null dest, h below 20, step outside 1 .. w, w of 10000 or more, or an area whose
+// A null dest, h below 20, step outside 1 .. w, w of 10000 or more, a negative speed
+// (it would carry the columns back up, and the run would never end), or an area whose
 // frame cannot be allocated draws nothing, drops any run under way and returns 1.
 int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
                 int colB, int w, int h, int speed, int step);
 
 // ---- Music ---------------------------------------------------------------------------
 // An MP3 file (MPEG-1, 2 or 2.5 Layer III) streamed as music: read through Allegro's
-// packed files in 32 768-byte blocks, at most one per poll, and decoded on the caller's
-// thread inside poll_mp3_file, so the file is never in memory whole. Allegro's digital
-// sound must be installed first (install_sound(DIGI_AUTODETECT, MIDI_NONE, NULL));
-// the toolkit never does it. The order: open_mp3_file, play_mp3_file, poll_mp3_file
-// every frame while the music is to go on, close_mp3_file when done, before vemo_end.
+// packed files in 32 768-byte blocks, one per poll (see poll_mp3_file for tags between
+// joined files), and decoded on the caller's thread inside poll_mp3_file, so the file is
+// never in memory whole. Allegro's digital sound must be installed first
+// (install_sound(DIGI_AUTODETECT, MIDI_NONE, NULL)); the toolkit never does it. The
+// order: open_mp3_file, play_mp3_file, poll_mp3_file every frame while the music is to
+// go on, close_mp3_file when done, before vemo_end.
 // There is no pause, rewind or seek: to play a file again, close it and open it again.
 typedef struct ALMP3_MP3STREAM ALMP3_MP3STREAM;
 
@@ -340,13 +365,23 @@ MP3_FILE_REC *open_mp3_file(const char *filename);
 // for mono, half again for MPEG-2 and 2.5. It sets how much sound one poll queues; make
 // it outlast the longest gap between two polls (32 768 is about 0.19 s of 44.1 kHz
 // stereo). vol and pan are Allegro's play_audio_stream values (0..255, pan 128 centre).
+// len is at most 1 048 576 (about 6 s of 44.1 kHz stereo; the sound driver is handed a
+// sample of two such buffers), and far less is enough: a poll reads one block of the
+// file, so a buffer whose sound needs more MP3 data than that stops the music with -3.
 // Returns 0 when started, and when already playing (nothing changes then, volume and pan
-// included); -1 when len is below one frame (nothing starts; the record can be played
-// with a larger len) or mp3 is null. A sound output that cannot start is not reported
-// here: the polls then return -1.
+// included); -1 when len is below one frame or above 1 048 576 (nothing starts; the
+// record can be played with another len) or mp3 is null. A sound output that cannot
+// start is not reported here: with no digital sound installed (or Allegro's silent
+// driver, DIGI_NONE) nothing starts, play returns 0 and the polls return -1.
 int play_mp3_file(MP3_FILE_REC *mp3, int len, int vol, int pan);
 // Keeps the music going; call it once per frame. It reads at most one block, decodes and
 // queues at most one audio buffer, and returns at once when Allegro has no free buffer.
+// The one exception to the single block is an ID3v2 tag between joined files (cover art
+// can make it megabytes): a block that holds nothing but tag is followed by the next at
+// once, read into the same buffer (so no more memory is held), and the poll then decodes
+// as usual. That is never more than the blocks of one largest tag, 8 195 (256 MiB),
+// so tags that follow one another without end cannot keep a poll reading: the next poll
+// reads on, and music whose sound runs out meanwhile stops with -3.
 // Results (the same as the README's):
 //    0  playing (a buffer was queued, or none was free);
 //    1  the music has ended and was heard to its end (the sound driver has taken the
@@ -355,7 +390,8 @@ int play_mp3_file(MP3_FILE_REC *mp3, int len, int vol, int pan);
 //       at an earlier poll, or mp3 is null;
 //   -2  corrupt data the decoder cannot get past; the sound has stopped;
 //   -3  the data ran out: one buffer needed more than a block of the file, so len is too
-//       large for the file's bitrate; the sound has stopped.
+//       large for the file's bitrate (or tags between joined files ran on past what the
+//       polls read); the sound has stopped.
 // Any result but 0 means the music has stopped; later polls give -1 and the record stays
 // valid until closed. Nothing is retried.
 int poll_mp3_file(MP3_FILE_REC *mp3);

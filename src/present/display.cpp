@@ -32,8 +32,7 @@
 #include <cstring>
 #include <ctime>
 
-using namespace vemo2gl::detail::present;
-
+namespace vemo2gl::detail::present {
 namespace {
 // The system driver's list of graphics drivers once AllegroGL has put its own in place:
 // while the system driver still shows it, AllegroGL is installed (allegro_exit and a new
@@ -118,7 +117,7 @@ int set_mode_watched(int w, int h)
     std::snprintf(watch.give_up_message, sizeof watch.give_up_message,
                   "%s: cannot open a %d x %d OpenGL display: AllegroGL's set-up of the window "
                   "did not end within %d s; ending\n",
-                  vemo2gl::detail::program::program_name(), w, h, kGiveUp);
+                  program::program_name(), w, h, kGiveUp);
     watch.give_up_length = std::strlen(watch.give_up_message);
 
     // The watcher takes no signals: they stay with the threads that handle them.
@@ -140,33 +139,42 @@ int set_mode_watched(int w, int h)
 // another canvas, made at the next sprite call.
 void display_size_changed()
 {
-    using namespace vemo2gl::detail::sprites;
     if (canvas_w == SCREEN_W && canvas_h == SCREEN_H)
         return;
-    if (oggetto1 && canvas_w != 0) {
-        destroy_bitmap(oggetto1);
-        oggetto1 = nullptr;
-        data = 1;
+    if (sprites::oggetto1 && canvas_w != 0) {
+        destroy_bitmap(sprites::oggetto1);
+        sprites::oggetto1 = nullptr;
+        sprites::data = 1;
     }
     canvas_w = SCREEN_W;
     canvas_h = SCREEN_H;
 }
-}
+}  // namespace
+}  // namespace vemo2gl::detail::present
 
 void gfxGL(int w, int h, int fullscreen, int depth)
 {
-    display_ok = false;
-    forget_frame_texture();
+    namespace present = vemo2gl::detail::present;
+    namespace program = vemo2gl::detail::program;
+    present::display_ok = false;
+    // AllegroGL and the timer install into a running Allegro; before allegro_init there
+    // is none, and they would crash.
+    if (!system_driver) {
+        std::snprintf(allegro_error, ALLEGRO_ERROR_SIZE,
+                      "Allegro is not started: call allegro_init (vemo_start does) first");
+        program::say("gfxGL: cannot open a %d x %d display: %s", w, h, allegro_error);
+        return;
+    }
+    present::forget_frame_texture();
 
-    if (!allegro_gl_driver_list || !system_driver ||
-        system_driver->gfx_drivers != allegro_gl_driver_list) {
+    if (!present::allegro_gl_driver_list ||
+        system_driver->gfx_drivers != present::allegro_gl_driver_list) {
         if (install_allegro_gl() != 0) {
-            vemo2gl::detail::program::say("%s: cannot open a %d x %d OpenGL display: "
-                                          "AllegroGL could not start (call allegro_init first)",
-                                          vemo2gl::detail::program::program_name(), w, h);
+            program::say("%s: cannot open a %d x %d OpenGL display: AllegroGL could not start",
+                         program::program_name(), w, h);
             return;
         }
-        allegro_gl_driver_list = system_driver->gfx_drivers;
+        present::allegro_gl_driver_list = system_driver->gfx_drivers;
     }
     install_timer();
 
@@ -180,14 +188,13 @@ void gfxGL(int w, int h, int fullscreen, int depth)
     allegro_gl_set(AGL_RENDERMETHOD, 1);
 
     // Without a context there is no GL state to set.
-    if (set_mode_watched(w, h) != 0 || !screen) {
-        vemo2gl::detail::program::say(
-            "%s: cannot open a %d x %d OpenGL display: %s", vemo2gl::detail::program::program_name(),
-            w, h, allegro_error[0] ? allegro_error : "no OpenGL display mode available");
+    if (present::set_mode_watched(w, h) != 0 || !screen) {
+        program::say("%s: cannot open a %d x %d OpenGL display: %s", program::program_name(), w,
+                     h, allegro_error[0] ? allegro_error : "no OpenGL display mode available");
         return;
     }
-    vemo2gl::detail::program::watch_display();
-    display_size_changed();
+    program::watch_display();
+    present::display_size_changed();
 
     allegro_gl_use_mipmapping(TRUE);
 
@@ -206,12 +213,14 @@ void gfxGL(int w, int h, int fullscreen, int depth)
 
     // The first frame should not draw into buffers holding whatever the driver left.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    display_ok = true;
+    present::display_ok = true;
 }
 
 int vemo_display_ok()
 {
-    return display_ok && vemo2gl::detail::present::gl_display_open() ? 1 : 0;
+    return vemo2gl::detail::present::display_ok && vemo2gl::detail::present::gl_display_open()
+               ? 1
+               : 0;
 }
 
 bool vemo2gl::detail::present::gl_display_open()

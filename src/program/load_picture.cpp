@@ -510,14 +510,12 @@ BITMAP *vemo_load_picture(const char *program, const char *name, RGB *pal)
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd))
         std::strcpy(cwd, ".");
-    const std::string hint =
-        access(name, F_OK) != 0
-            ? std::string("  run ") + program +
-                  " from the folder that holds vemo2a.bmp, vemo2b.bmp and vemo2c.bmp "
-                  "(build/data after a build)"
-            : std::string("  put an undamaged BMP picture in its place (a build draws the "
-                          "demo's own into build/data)");
-    vemo2gl::detail::program::say("%s: cannot load \"%s\" from %s: %s\n%s", program, name, cwd,
-                                  why.c_str(), hint.c_str());
+    // What to do about a missing file (which folder to run from, where a build puts the
+    // pictures) is the program's to say; a damaged one wants replacing whatever it is.
+    vemo2gl::detail::program::say("%s: cannot load \"%s\" from %s: %s%s", program, name, cwd,
+                                  why.c_str(),
+                                  access(name, F_OK) == 0
+                                      ? "\n  put an undamaged BMP picture in its place"
+                                      : "");
     return nullptr;
 }

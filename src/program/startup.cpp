@@ -25,9 +25,12 @@
 // (SIGPIPE is ignored so that a dropped connection always gets there). A window destroyed
 // by another client is the same loss for this program: the X error about it ends the
 // process the same way.
-// State: the signal and close request seen, whether the loop has read it, the watcher's
-// semaphores, the terminal's settings and the prepared messages for a lost X server and
-// a lost window.
+// vemo_start runs once: Allegro cannot be started twice in one process (a second
+// allegro_init fails, and the shut-down after it crashes), so a second call, or one after
+// the game's own allegro_init, says so and changes nothing.
+// State: whether the start-up has run, the signal and close request seen, whether the
+// loop has read it, the watcher's semaphores, the terminal's settings and the prepared
+// messages for a lost X server and a lost window.
 #include "program/messages.h"
 #include "program/startup_state.h"
 
@@ -56,9 +59,7 @@ std::atomic<int> request_read{0};    // 1 once vemo_quitting has reported that s
 std::atomic<int> close_pressed{0};   // 1 once the window's close button was pressed
 char x_gone_message[160] = "the X server went away; ending\n";
 std::size_t x_gone_length = std::strlen(x_gone_message);
-}
-
-using namespace vemo2gl::detail::program;
+bool started = false;   // vemo_start has started Allegro; it stays so for the process
 
 namespace {
 // The signals that ask the program to end (vemo_end turns them into exit statuses).
@@ -231,9 +232,9 @@ void quieten_alsa()
     if (set)
         set(quiet_alsa_handler);
 }
-}
+}  // namespace
 
-void vemo2gl::detail::program::watch_display()
+void watch_display()
 {
     if (window_gone_length == 0)
         return;   // vemo_start did not run: the game keeps Xlib's own handling
@@ -243,10 +244,23 @@ void vemo2gl::detail::program::watch_display()
     XSetIOErrorHandler(on_x_gone);
 }
 
-int vemo_start_with(const char *name, int options)
+int start(const char *name, int options)
 {
     if (!name)
         name = "vemo_start";
+    if (started || system_driver) {
+        if (started)
+            say("%s: vemo_start was called a second time; the program is already started, "
+                "and nothing was changed\n"
+                "  call vemo_start once, first in main",
+                name);
+        else
+            say("%s: Allegro was started before vemo_start; nothing was changed\n"
+                "  vemo_start starts Allegro itself: call it instead of allegro_init, first "
+                "in main",
+                name);
+        return 1;
+    }
     set_program_name(name);
     std::snprintf(x_gone_message, sizeof x_gone_message,
                   "%s: the connection to the X server was lost; ending\n", name);
@@ -287,6 +301,7 @@ int vemo_start_with(const char *name, int options)
             name);
         return 1;
     }
+    started = true;
     // Before the window exists, so that no press of its close button goes unheard.
     set_close_button_callback(on_close_button);
     install_keyboard();
@@ -311,23 +326,40 @@ int vemo_start_with(const char *name, int options)
     return 0;
 }
 
-int vemo_start(const char *name)
-{
-    return vemo_start_with(name, 0);
-}
-
-int vemo_quitting()
+int quitting()
 {
     if (quit_signal.load() != 0 && !request_read.exchange(1) && watched)
         sem_post(&answered);
     return quit_signal.load() != 0 || close_pressed.load() != 0;
 }
 
-int vemo_end()
+int end()
 {
     // From here on a further Ctrl+C waits for the exit already under way.
     hold_quit_signals();
     allegro_exit();
     const int sig = quit_signal.load();
     return sig ? status_of(sig) : 0;
+}
+}  // namespace vemo2gl::detail::program
+
+// The toolkit's start-up and shut-down (toolkit.h).
+int vemo_start(const char *name)
+{
+    return vemo2gl::detail::program::start(name, 0);
+}
+
+int vemo_start_with(const char *name, int options)
+{
+    return vemo2gl::detail::program::start(name, options);
+}
+
+int vemo_quitting()
+{
+    return vemo2gl::detail::program::quitting();
+}
+
+int vemo_end()
+{
+    return vemo2gl::detail::program::end();
 }

@@ -9,9 +9,8 @@
 int main(int argc, char **argv)
 {
     int options = 0;
-    if (const int status =
-            vemo2gl::detail::command_line::display_options("vemo2tour", argc, argv, &options))
+    if (const int status = command_line::display_options("vemo2tour", argc, argv, &options))
         return status;
-    return tour_run(options);
+    return tour::run(options);
 }
 END_OF_MAIN()

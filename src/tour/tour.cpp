@@ -14,9 +14,10 @@
 // music record and the keys as they were at the previous frame.
 #include "tour.h"
 
-#include "demo.h"
+#include "data_pictures.h"
 #include "frame_clock.h"
-#include "pictures.h"
+#include "tour_pictures.h"
+
 #include <vemo2gl/toolkit.h>
 
 #include <alleggl.h>
@@ -55,9 +56,6 @@ struct Dissolve {
 Dissolve blocks, columns;
 MP3_FILE_REC *music = nullptr;
 char before[KEY_MAX] = {};   // each key at the previous frame
-}
-
-using namespace tour;
 
 namespace {
 // ---- Music -----------------------------------------------------------------------------
@@ -223,9 +221,9 @@ int start(int options)
     clear(work);
 
     // Loaded after the display opens, so the pictures have its pixel layout.
-    fondale = vemo_load_picture("vemo2tour", "vemo2b.bmp", colori);
-    bit = fondale ? vemo_load_picture("vemo2tour", "vemo2c.bmp", colori) : nullptr;
-    bit3 = bit ? vemo_load_picture("vemo2tour", "vemo2a.bmp", colori) : nullptr;
+    fondale = load_data_picture("vemo2tour", "vemo2b.bmp", colori);
+    bit = fondale ? load_data_picture("vemo2tour", "vemo2c.bmp", colori) : nullptr;
+    bit3 = bit ? load_data_picture("vemo2tour", "vemo2a.bmp", colori) : nullptr;
     if (!bit3)
         return 1;
     livello = level_picture(fondale, bit3);
@@ -244,7 +242,7 @@ int start(int options)
 }
 }
 
-int tour_run(int options)
+int run(int options)
 {
     const int status = start(options);
     if (status != 0)
@@ -273,3 +271,4 @@ int tour_run(int options)
     music = nullptr;
     return vemo_end();
 }
+}  // namespace tour

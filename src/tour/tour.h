@@ -3,8 +3,10 @@
 #ifndef VEMO2GL_TOUR_H
 #define VEMO2GL_TOUR_H
 
+namespace tour {
 // The whole program: start-up (vemo_start_with these options), the scenes until Esc,
 // shut-down. Returns the exit status.
-int tour_run(int options);
+int run(int options);
+}
 
 #endif

@@ -5,13 +5,14 @@
 // Ctrl+C or SIGTERM ends it. Full screen unless started with --window.
 #include "demo.h"
 
+#include "data_pictures.h"
 #include "frame_clock.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-namespace vemo2gl {
+namespace demo {
 BITMAP *fondale = nullptr;
 BITMAP *bit = nullptr;
 BITMAP *bit3 = nullptr;
@@ -20,9 +21,6 @@ int x = 10, y = 300;
 int x2 = 0, y2 = 0;
 int tolleranza = 1;
 int cont = 0;
-}
-
-using namespace vemo2gl;
 
 namespace {
 constexpr int kRate = 60;   // frames a second
@@ -110,18 +108,18 @@ void step(int dx, int dy)
 }
 }
 
-int demo_start(int options)
+int start(int options)
 {
     if (const int status = vemo_start_with("vemo2gl", options))
         return status;
 
-    bit = vemo_load_picture("vemo2gl", "vemo2c.bmp", colori);
+    bit = load_data_picture("vemo2gl", "vemo2c.bmp", colori);
     if (!bit)
         return 1;
-    bit3 = vemo_load_picture("vemo2gl", "vemo2a.bmp", colori);
+    bit3 = load_data_picture("vemo2gl", "vemo2a.bmp", colori);
     if (!bit3)
         return 1;
-    fondale = vemo_load_picture("vemo2gl", "vemo2b.bmp", colori);
+    fondale = load_data_picture("vemo2gl", "vemo2b.bmp", colori);
     if (!fondale)
         return 1;
     prepare(prepared[0], fondale);
@@ -130,7 +128,7 @@ int demo_start(int options)
     return 0;
 }
 
-void demo_frame()
+void frame()
 {
     doublebuffering();
 
@@ -149,9 +147,9 @@ void demo_frame()
         step(0, 1);
 }
 
-int demo_run(int options)
+int run(int options)
 {
-    const int status = demo_start(options);
+    const int status = start(options);
     if (status != 0)
         return status;
     if (frame_clock::start(kRate) != 0) {
@@ -161,9 +159,10 @@ int demo_run(int options)
     }
     while (!key[KEY_ESC] && !vemo_quitting()) {
         frame_clock::wait();
-        demo_frame();
+        frame();
     }
     for (Prepared &p : prepared)
         release(p);
     return vemo_end();
 }
+}  // namespace demo

@@ -6,9 +6,8 @@
 int main(int argc, char **argv)
 {
     int options = 0;
-    if (const int status =
-            vemo2gl::detail::command_line::display_options("vemo2gl", argc, argv, &options))
+    if (const int status = command_line::display_options("vemo2gl", argc, argv, &options))
         return status;
-    return demo_run(options);
+    return demo::run(options);
 }
 END_OF_MAIN()

@@ -2,14 +2,12 @@
 // winning, and a clear refusal of anything else.
 #include <gtest/gtest.h>
 
-#include "program/command_line.h"
+#include "command_line.h"
 
 #include <vemo2gl/toolkit.h>
 
 #include <string>
 #include <vector>
-
-namespace command_line = vemo2gl::detail::command_line;
 
 namespace {
 TEST(CommandLine, DisplayOptionsAndBadArguments)

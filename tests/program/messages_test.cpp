@@ -55,8 +55,7 @@ TEST(Messages, AGamesHandlerGetsEachMessageInsteadOfStderr)
     EXPECT_EQ(said, "");
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].rfind("mygame: cannot load \"no-such-picture.bmp\" from ", 0), 0u) << got[0];
-    EXPECT_NE(got[0].find("\n  run mygame from the folder"), std::string::npos)
-        << "the hint is part of the one message";
+    EXPECT_EQ(got[0].find('\n'), std::string::npos) << "a missing file is one line";
     EXPECT_EQ(got[1], "mygame: cannot load a picture: no file name was given");
     EXPECT_EQ(vemo_last_error(), got[1]);
 
@@ -78,7 +77,7 @@ TEST(Messages, AFailedDisplayIsReportedByQueryAndMessage)
     EXPECT_EQ(vemo_display_ok(), 0);
     EXPECT_EQ(screen, nullptr);
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_NE(got[0].find("cannot open a 640 x 480 OpenGL display"), std::string::npos) << got[0];
+    EXPECT_NE(got[0].find("gfxGL: cannot open a 640 x 480 display"), std::string::npos) << got[0];
     EXPECT_EQ(vemo_last_error(), got[0]);
 }
 

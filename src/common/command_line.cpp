@@ -1,13 +1,13 @@
 // The demo's and the tour's command line: only the display's kind can be chosen; the
 // last of --window and --fullscreen wins, as with most programs' repeated options.
-#include "program/command_line.h"
+#include "command_line.h"
 
 #include <vemo2gl/toolkit.h>
 
 #include <cstdio>
 #include <cstring>
 
-int vemo2gl::detail::command_line::display_options(const char *program, int argc, char **argv, int *options)
+int command_line::display_options(const char *program, int argc, char **argv, int *options)
 {
     *options = 0;
     for (int i = 1; i < argc; i++) {
