@@ -8,16 +8,30 @@
 // define globals of its own with them. Everything else the library holds is in
 // namespaces of its own.
 //
-// A game's life: vemo_start once; then each frame compose a picture in `buf` with
-// Allegro's drawing routines and the toolkit's, and show it with doublebuffering(); loop
-// while (!key[KEY_ESC] && !vemo_quitting()); end with return vemo_end(). Everything runs
-// on the caller's thread. Each routine keeps its state in module variables between calls
-// for the whole run: work bitmaps are made at the first call (sized from it or from the
-// open display) and kept, so make the display before calling them. Sizes and positions
-// are whole pixels; coordinates may lie off a bitmap, drawing is clipped. Angles of the
-// sprite routines are Allegro's, 256 to a full turn; those of renderGL are degrees.
-// Colours are makecol() values of the open display; magenta, makecol(255, 0, 255), is
-// transparent in sprites.
+// A game's life: vemo_start once; then each frame read the keys, compose a picture in
+// `buf` with Allegro's drawing routines and the toolkit's, and show it with
+// doublebuffering(); loop until Esc is pressed or vemo_quitting(); end with
+// return vemo_end(). Keys that act once per press (Esc, Space, Enter, a shot, a menu
+// choice) come from Allegro's keyboard buffer, which keeps every press until it is read,
+// so that a tap that comes and goes within one slow frame is not lost; keys that act for
+// as long as they are held (movement) come from key[], which says what is down now:
+//     bool quit = false;
+//     while (!quit && !vemo_quitting()) {
+//         while (keypressed())
+//             if (readkey() >> 8 == KEY_ESC)    // the high byte is the KEY_* code
+//                 quit = true;
+//         if (key[KEY_RIGHT])
+//             x++;
+//         ... compose buf, doublebuffering() ...
+//     }
+//     return vemo_end();
+// Everything runs on the caller's thread. Each routine keeps its state in module
+// variables between calls for the whole run: work bitmaps are made at the first call
+// (sized from it or from the open display) and kept, so make the display before calling
+// them. Sizes and positions are whole pixels; coordinates may lie off a bitmap, drawing
+// is clipped. Angles of the sprite routines are Allegro's, 256 to a full turn; those of
+// renderGL are degrees. Colours are makecol() values of the open display; magenta,
+// makecol(255, 0, 255), is transparent in sprites.
 #ifndef VEMO2GL_TOOLKIT_H
 #define VEMO2GL_TOOLKIT_H
 
@@ -41,7 +55,7 @@ void clear(BITMAP *bmp);
 // return it from main.
 int vemo_start(const char *program);
 // Nonzero once the window's close button, SIGINT or SIGTERM has asked the program to end;
-// 0 before. Read it once per frame: while (!key[KEY_ESC] && !vemo_quitting()). The
+// 0 before. Read it once per frame, beside the keys (see "A game's life" above). The
 // request stays until the process ends. A lost X server ends the process at once with
 // status 1, after a message on stderr, since no display call could work any more.
 int vemo_quitting();

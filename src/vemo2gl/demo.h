@@ -23,8 +23,8 @@ extern int cont;          // last collision result
 int demo_start();
 // One iteration of the loop: present the previous frame, draw the next, move the player.
 void demo_frame();
-// The whole program: start-up, the loop at 60 frames a second until Esc or a request to
-// quit (vemo_quitting), shut-down. Returns the exit status.
+// The whole program: start-up, the loop at 60 frames a second until a press of Esc or a
+// request to quit (vemo_quitting), shut-down. Returns the exit status.
 int demo_run();
 
 #endif
