@@ -25,6 +25,9 @@
 //         ... compose buf, doublebuffering() ...
 //     }
 //     return vemo_end();
+// A key held down repeats its press into the buffer at Allegro's repeat rate, as in a
+// text field; set_keyboard_rate(0, 0) after vemo_start makes it one press however long
+// it is held.
 // Everything runs on the caller's thread. Each routine keeps its state in module
 // variables between calls for the whole run: work bitmaps are made at the first call
 // (sized from it or from the open display) and kept, so make the display before calling

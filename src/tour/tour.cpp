@@ -11,7 +11,7 @@
 // Space or Enter goes to the next scene (after the last comes the first); Esc, the
 // window's close button, Ctrl+C or SIGTERM ends it. The keys are presses, read from
 // Allegro's keyboard buffer, so each one counts once, however short it was and however
-// slow the frame it fell in.
+// slow the frame it fell in, and however long it is held (the key repeat is off).
 // State: the pictures, the scene and its frame count, each dissolve's direction and the
 // music record.
 #include "tour.h"
@@ -230,6 +230,9 @@ int start()
 {
     if (const int status = vemo_start("vemo2tour"))
         return status;
+    // A key held down is one press. Allegro would otherwise repeat it into the buffer
+    // while it is held, and a Space held a moment too long would skip scenes.
+    set_keyboard_rate(0, 0);
     if (frame_clock::start(kRate) != 0) {
         std::fprintf(stderr, "vemo2tour: Allegro's timer has no room for the frame clock\n");
         return 1;

@@ -4,7 +4,8 @@
 // then reach it together, inside one frame, however fast the machine. Every such press
 // must be acted on, once: Esc ends each program with status 0 (in the sanitizer build
 // with the leak check at its exit on), Space, Enter and the keypad's Enter move the tour
-// on one scene each, and Space puts the turning sprite back.
+// on one scene each (and a held Space, one scene), and Space puts the turning sprite
+// back.
 #include <gtest/gtest.h>
 
 #include "leak_check.h"
@@ -136,7 +137,8 @@ TEST(StalledTap, MovesTheTourOnOneSceneEach)
 {
     // Five scenes: five taps visit the other four, each unlike all before, and come back
     // to the first. A lost tap leaves the caption as it was; one counted twice skips a
-    // scene and comes back to the first too soon.
+    // scene and comes back to the first too soon. Then Space held for a second and a
+    // half, far beyond any key repeat's delay, is one press too: the second scene.
     XServer own = start_xvfb();
     ASSERT_FALSE(own.display.empty());
     Program p = launch(own, kTour);
@@ -173,6 +175,26 @@ TEST(StalledTap, MovesTheTourOnOneSceneEach)
         }
         captions.push_back(shot);
     }
+
+    // While it is held the caption is the first scene's until the press is read, then
+    // the second's; a repeated press would show others.
+    ASSERT_TRUE(xdotool("keydown space"));
+    int elsewhere = 0;
+    for (int i = 0; i < 15; i++) {
+        pause_ms(100);
+        const Shot shot = screenshot(window);
+        elsewhere += caption_differs(shot, captions[0]) > 0.001 &&
+                     caption_differs(shot, captions[1]) > 0.001;
+    }
+    ASSERT_TRUE(xdotool("keyup space"));
+    EXPECT_EQ(elsewhere, 0) << "held Space went on to further scenes";
+    double off_second = 1;
+    for (int i = 0; i < 100 && off_second > 0.001; i++) {
+        pause_ms(100);
+        off_second = caption_differs(screenshot(window), captions[1]);
+    }
+    EXPECT_LE(off_second, 0.001) << "held Space moved on by more than one scene, or by none";
+
     ASSERT_NO_FATAL_FAILURE(stalled_tap(p, "Escape"));
     EXPECT_EQ(wait_exit(p, 15), 0) << p.stderr_text();
 }
