@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "demo.h"
+#include "vemo2gl/demo.h"
 
 // The name of the baseline every other figure is divided by.
 constexpr const char *kBaseline = "blit_640x480";

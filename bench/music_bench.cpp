@@ -6,8 +6,10 @@
 #include "bench.h"
 
 #include "music/almp3_state.h"
+#include "music/music_state.h"
 
-#include <cmath>
+#include "lame.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,31 +17,17 @@
 #include <vector>
 
 namespace almp3 = vemo2gl::detail::almp3;
+namespace music = vemo2gl::detail::music;
 
 namespace {
-const int kBlock = 32768;   // what poll_mp3_file reads from the file at a time
-
 // Makes the MP3 in a fresh temporary folder; empty on failure (lame missing).
 std::string make_mp3()
 {
     char dir[] = "/tmp/vemo_bench_mp3.XXXXXX";
     if (!mkdtemp(dir))
         return "";
-    const std::string raw = std::string(dir) + "/ten.raw", mp3 = std::string(dir) + "/ten.mp3";
-    FILE *f = std::fopen(raw.c_str(), "wb");
-    if (!f)
-        return "";
-    for (long i = 0; i < 441000; i++) {
-        const short s[2] = {static_cast<short>(9000 * std::sin(i * 0.031)),
-                            static_cast<short>(9000 * std::sin(i * 0.047))};
-        std::fwrite(s, sizeof s, 1, f);
-    }
-    std::fclose(f);
-    const std::string cmd = "lame --quiet -r -s 44.1 --bitwidth 16 --signed --little-endian "
-                            "-b 128 '" + raw + "' '" + mp3 + "' 2>/dev/null";
-    const bool made = std::system(cmd.c_str()) == 0;
-    std::remove(raw.c_str());
-    return made ? mp3 : "";
+    const std::string mp3 = std::string(dir) + "/ten.mp3";
+    return make_ten_second_tones(mp3) ? mp3 : "";
 }
 
 void mp3_decode_buffer(benchmark::State &state)
@@ -53,10 +41,7 @@ void mp3_decode_buffer(benchmark::State &state)
     std::vector<short> out(4 * rec->stream->frame_samples * rec->stream->channels);
     for (auto _ : state) {
         ALMP3_MP3STREAM *s = rec->stream;
-        if (void *block = vemo2gl::detail::almp3_get_mp3stream_buffer(s)) {
-            const long n = pack_fread(block, kBlock, rec->file);
-            vemo2gl::detail::almp3_free_mp3stream_buffer(s, n == kBlock ? -1 : static_cast<int>(n < 0 ? 0 : n));
-        }
+        music::hand_in_blocks(s, rec->file, music::kBlock);
         if (almp3::decode(s, out.data(), static_cast<int>(out.size() * 2)) != almp3::FILLED) {
             state.PauseTiming();
             close_mp3_file(rec);

@@ -7,11 +7,13 @@
 // poll_mp3_file does for each audio buffer (hand in the block the stream asks for, then
 // decode one buffer), with the decoded sound going nowhere.
 //   bench_music_memory [WORKDIR]
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 #include "music/almp3_state.h"
+#include "music/music_state.h"
+
+#include "lame.h"
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,26 +23,14 @@
 #include <vector>
 
 namespace almp3 = vemo2gl::detail::almp3;
+namespace music = vemo2gl::detail::music;
 
 namespace {
 
-const int kBlock = 32768;
-
 bool make_files(const std::string &dir)
 {
-    const std::string raw = dir + "/ten.raw", ten = dir + "/ten.mp3";
-    FILE *f = std::fopen(raw.c_str(), "wb");
-    if (!f)
-        return false;
-    for (long i = 0; i < 441000; i++) {
-        const short s[2] = {static_cast<short>(9000 * std::sin(i * 0.031)),
-                            static_cast<short>(9000 * std::sin(i * 0.047))};
-        std::fwrite(s, sizeof s, 1, f);
-    }
-    std::fclose(f);
-    const std::string cmd = "lame --quiet -r -s 44.1 --bitwidth 16 --signed --little-endian -b 128 '" +
-                            raw + "' '" + ten + "' 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0)
+    const std::string ten = dir + "/ten.mp3";
+    if (!make_ten_second_tones(ten))
         return false;
     // 6 and 60 copies of the 10-second file.
     for (int copies : {6, 60}) {
@@ -67,10 +57,7 @@ int stream(const char *file)
     std::vector<short> out(4 * s->frame_samples * s->channels);  // a 4-frame audio buffer
     long long buffers = 0, held = 0;
     for (almp3::Fill r = almp3::FILLED; r == almp3::FILLED; buffers++) {
-        if (void *block = vemo2gl::detail::almp3_get_mp3stream_buffer(s)) {
-            const long n = pack_fread(block, kBlock, rec->file);
-            vemo2gl::detail::almp3_free_mp3stream_buffer(s, n == kBlock ? -1 : static_cast<int>(n < 0 ? 0 : n));
-        }
+        music::hand_in_blocks(s, rec->file, music::kBlock);
         const long long at = mpg123_framepos(s->dec);  // -1 before the first frame
         if (at >= 0 && s->fed - at > held)
             held = s->fed - at;

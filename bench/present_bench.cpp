@@ -8,7 +8,7 @@
 #include "reference.h"
 #include "reference_present.h"
 
-#include "present_state.h"
+#include "present/present_state.h"
 #include <alleggl.h>
 
 #include <algorithm>
@@ -34,7 +34,7 @@ void doublebuffering_alone(benchmark::State &state)
 }
 BENCHMARK(doublebuffering_alone)->Unit(benchmark::kMicrosecond);
 
-// Before: the presentation as first written, a new texture with the driver's levels
+// Before: the step-by-step presentation, a new texture with the driver's levels
 // every frame (what every frame costs where the kept texture is not proven).
 void doublebuffering_reference(benchmark::State &state)
 {
@@ -86,7 +86,7 @@ void demo_frame_toolkit(benchmark::State &state)
 }
 BENCHMARK(demo_frame_toolkit)->Unit(benchmark::kMicrosecond);
 
-// The frame as first written: the three pictures drawn with draw_sprite and the
+// The step-by-step frame: the three pictures drawn with draw_sprite and the
 // reference collision test in the four steps.
 void reference_frame()
 {
@@ -246,10 +246,10 @@ double changing_doublebuffering_frame()
 double fallback_doublebuffering_frame()
 {
     const GLuint kept = present::GLtex;
-    const int mode = present::own_levels;
-    present::own_levels = 0;
+    const present::LevelSource mode = present::level_source;
+    present::level_source = present::LevelSource::driver;
     const double seconds = doublebuffering_frame();
-    present::own_levels = mode;
+    present::level_source = mode;
     present::GLtex = kept;
     return seconds;
 }
@@ -308,7 +308,7 @@ void doublebuffering_over_sdl_peer(benchmark::State &state)
         changing.push_back(timed(changing_doublebuffering_frame));
         fallback.push_back(timed(fallback_doublebuffering_frame));
         reference.push_back(timed(reference_doublebuffering_frame));
-        floors.push_back(present::own_levels == 1 ? timed(draw_and_flip_only) : 0.0);
+        floors.push_back(present::level_source == present::LevelSource::kept ? timed(draw_and_flip_only) : 0.0);
         peers.push_back(peer_block(peer, kBlock));
         if (peers.back() <= 0) {
             state.SkipWithError("the SDL2 peer stopped answering");

@@ -1,5 +1,5 @@
 // The helper shared by every routine family: clearing a bitmap to black.
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 void clear(BITMAP *bmp)
 {

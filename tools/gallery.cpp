@@ -6,7 +6,7 @@
 // moments, all with the tour's pictures.
 // Full 640 x 480 frames are saved at half size to keep the files small.
 #include "pictures.h"
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 #include <loadpng.h>
 

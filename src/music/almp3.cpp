@@ -8,6 +8,8 @@
 // past that sound; only then is the audio stream stopped.
 #include "music/almp3_state.h"
 
+#include "internal.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -86,11 +88,6 @@ int find_first_frame(const unsigned char *p, int len, Header &h)
             return pos;
     }
     return -1;
-}
-
-std::uint32_t le32(const unsigned char *p)
-{
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
 // Where tags written after the audio begin, counted in the bytes handed to the decoder,

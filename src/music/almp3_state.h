@@ -3,7 +3,7 @@
 #ifndef VEMO2GL_MUSIC_ALMP3_STATE_H
 #define VEMO2GL_MUSIC_ALMP3_STATE_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 #include "music/almp3.h"
 
 #include <mpg123.h>

@@ -36,7 +36,15 @@ long first_block(PACKFILE *file, unsigned char *data)
     }
     return len;
 }
-}  // namespace music
+
+void hand_in_blocks(ALMP3_MP3STREAM *stream, PACKFILE *file, long block)
+{
+    while (void *data = almp3_get_mp3stream_buffer(stream)) {
+        const long len = pack_fread(data, block, file);
+        almp3_free_mp3stream_buffer(stream, len == block ? -1 : static_cast<int>(len < 0 ? 0 : len));
+    }
+}
+}  // namespace vemo2gl::detail::music
 
 MP3_FILE_REC *open_mp3_file(const char *filename)
 {
@@ -75,14 +83,8 @@ int poll_mp3_file(MP3_FILE_REC *mp3)
 {
     if (!mp3)
         return -1;
-    // The block the layer asks for is read and handed in before it decodes. A block that
-    // held only a tag between joined files is followed by the next at once.
-    while (void *block = vemo2gl::detail::almp3_get_mp3stream_buffer(mp3->stream)) {
-        const long len = pack_fread(block, vemo2gl::detail::music::kBlock, mp3->file);
-        // A short read, a failed one included, ends the data.
-        vemo2gl::detail::almp3_free_mp3stream_buffer(mp3->stream,
-                                    len == vemo2gl::detail::music::kBlock ? -1 : static_cast<int>(len < 0 ? 0 : len));
-    }
+    // The block the layer asks for is read and handed in before it decodes.
+    vemo2gl::detail::music::hand_in_blocks(mp3->stream, mp3->file, vemo2gl::detail::music::kBlock);
     return vemo2gl::detail::almp3_poll_mp3stream(mp3->stream);
 }
 

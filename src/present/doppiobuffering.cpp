@@ -3,7 +3,9 @@
 // (vertical retraces, or extra GL buffer clears), can stamp the last count into the
 // frame's top-left corner, then copies the frame to its destination and clears it.
 // State: the regulator's counters below and the overlay bitmap, made at first use.
-#include "pacing_state.h"
+#include "present/pacing_state.h"
+
+#include "internal.h"
 
 #include <alleggl.h>
 
@@ -30,12 +32,6 @@ void real_clear_wait()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-// Products of the regulator's counters grow with every out-of-band period; work them
-// out wide and hold them to the int range rather than let them wrap.
-int saturated(long long v)
-{
-    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
-}
 }
 
 namespace vemo2gl::detail::pacing {
@@ -98,10 +94,12 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
     if (mode == 0)
         frame = 1;
     else if (mode == 1)
-        frame = saturated(static_cast<long long>(fps3) * misuratore);
+        // Products of the regulator's counters grow with every out-of-band period: they
+        // are worked out wide and held to the int range rather than let wrap.
+        frame = vemo2gl::detail::saturated(static_cast<long long>(fps3) * misuratore);
 
     if (mode == 0 || mode == 1) {
-        const int waits = saturated(static_cast<long long>(rallentatore) * frame);
+        const int waits = vemo2gl::detail::saturated(static_cast<long long>(rallentatore) * frame);
         void (*wait)() = mode == 0 ? retrace_wait : clear_wait;
         for (intervallo = 1; intervallo <= waits; intervallo++) {
             wait();
@@ -114,16 +112,16 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
         if (arrtext == 0) {
             bittext2 = create_bitmap(128, 16);
             if (bittext2) {
-                rectfill(bittext2, 0, 0, 128, 16, makecol(255, 0, 255));
+                rectfill(bittext2, 0, 0, 128, 16, vemo2gl::detail::mask_colour());
                 arrtext = 1;
             }
         }
         if (arrtext == 1) {
             std::snprintf(score, sizeof score, "FPS: %d ", fps1);
             textout_ex(bittext2, font, score, 0, 0, makecol(255, 255, 255),
-                       makecol(255, 0, 255));
+                       vemo2gl::detail::mask_colour());
             draw_sprite(buffer, bittext2, 10, 10);
-            rectfill(bittext2, 0, 0, 128, 16, makecol(255, 0, 255));
+            rectfill(bittext2, 0, 0, 128, 16, vemo2gl::detail::mask_colour());
         }
     }
 

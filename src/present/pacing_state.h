@@ -5,7 +5,7 @@
 #ifndef VEMO2GL_PACING_STATE_H
 #define VEMO2GL_PACING_STATE_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 namespace vemo2gl::detail::pacing {
 extern int tempo1;        // calendar second the current period began; 0: none running

@@ -3,7 +3,7 @@
 // State: the tick count and the count at the end of the last wait.
 #include "frame_clock.h"
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 namespace frame_clock {
 volatile int ticks = 0;   // advanced by the timer, `rate` a second

@@ -7,7 +7,7 @@
 // the headers, the palette and the pixel data, the data moved up behind the palette.
 // Top-down BMPs (a negative height) are decoded as bottom-up ones and then turned right
 // side up, so they load as they look.
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 #include <sys/stat.h>
 #include <unistd.h>

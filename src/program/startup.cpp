@@ -15,7 +15,7 @@
 // inside Xlib on whatever thread noticed; the handler here says so and ends the process
 // at once instead (SIGPIPE is ignored so that a dropped connection always gets there).
 // State: the signal and close request seen, and the message for a lost X server.
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 #include <X11/Xlib.h>
 #include <signal.h>

@@ -12,8 +12,9 @@
 // our own that writes the strip and its copy to the right at once, skipping the mask
 // colour as draw_sprite does. Both need 32-bit bitmaps in memory; anything else goes
 // through Allegro's own calls. The turned draw is Allegro's pivot_sprite.
-#include "scroller_state.h"
-#include "to_fixed.h"
+#include "sprites/scroller_state.h"
+
+#include "internal.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -53,23 +54,8 @@ void reset()
     immy1 = 0;
     a = 0;
 }
-}
-
-using namespace vemo2gl::detail::scroller;
 
 namespace {
-constexpr std::uint32_t kMask = 0xFF00FF;   // magenta in 32 bits, in either pixel layout
-
-std::uint32_t *row32(BITMAP *bmp, int y)
-{
-    return reinterpret_cast<std::uint32_t *>(bmp->line[y]);
-}
-
-bool in_memory_32(BITMAP *bmp)
-{
-    return is_memory_bitmap(bmp) && bitmap_color_depth(bmp) == 32;
-}
-
 // draw_sprite(bmp2, img, 0, y) clipped to the strip's left half, every pixel it writes
 // written to the copy on the right as well: what the two draws and the copy of the left
 // half onto the right leave, since the halves are equal before the call.
@@ -86,14 +72,14 @@ void tile(BITMAP *img, int y)
         // that either way the compiler can do several pixels at once.
         int holes = 0;
         for (int x = 0; x < width; x++)
-            holes += src[x] == kMask;
+            holes += src[x] == kMaskPixel;
         if (holes == 0) {
             std::copy(src, src + width, left);
             std::copy(src, src + width, right);
             continue;
         }
         for (int x = 0; x < width; x++) {
-            const std::uint32_t c = src[x] != kMask ? src[x] : left[x];
+            const std::uint32_t c = src[x] != kMaskPixel ? src[x] : left[x];
             left[x] = c;
             right[x] = c;
         }
@@ -142,7 +128,6 @@ void stretch_row(int sx, int sy, int dx, int y, int dw)
         x = stop;
     }
 }
-}
 
 void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py,
                int angle)
@@ -153,7 +138,7 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
     if (!img || !dest || h >= kRows || h <= 1 || w / 2 <= 0 || (array != 2 && h != schermoy))
         return;
 
-    const int magenta = makecol(255, 0, 255);
+    const int magenta = mask_colour();
     if (array == 2) {
         schermox = w / 2;
         schermoy = h;
@@ -180,8 +165,8 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
     }
 
     // Tile into the strip proper (its left schermox columns) and its copy.
-    const bool fast = in_memory_32(bmp2) && in_memory_32(bmp3);
-    if (fast && in_memory_32(img)) {
+    const bool fast = plain_32bit(bmp2) && plain_32bit(bmp3);
+    if (fast && plain_32bit(img)) {
         tile(img, h + immy1);
         tile(img, immy1);
     } else {
@@ -222,4 +207,13 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
     dest->vtable->pivot_scaled_sprite_flip(dest, bmp3, to_fixed(static_cast<int>(x)),
                                            to_fixed(static_cast<int>(y)), to_fixed(w / 4),
                                            to_fixed(h / 2), to_fixed(angle), itofix(1), FALSE);
+}
+}
+}  // namespace vemo2gl::detail::scroller
+
+// The toolkit's livscroll (toolkit.h).
+void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py,
+               int angle)
+{
+    vemo2gl::detail::scroller::livscroll(img, dest, w, h, sx, sy, px, py, angle);
 }

@@ -2,7 +2,7 @@
 #ifndef VEMO2GL_SCROLLER_STATE_H
 #define VEMO2GL_SCROLLER_STATE_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 namespace vemo2gl::detail::scroller {
 constexpr int kRows = 10000;     // size of the row tables; h must stay below it

@@ -9,9 +9,9 @@
 // narrowed for the call), and only the corner is refilled. The whole canvas stays the
 // source of the turned draw: Allegro's mapping from dest to canvas depends on the
 // source's size, and a smaller source would land some pixels one place off.
-#include "sprite_state.h"
-#include "to_fixed.h"
-#include "work_bitmap.h"
+#include "sprites/sprite_state.h"
+
+#include "internal.h"
 
 #include <algorithm>
 #include <climits>
@@ -20,9 +20,6 @@
 namespace vemo2gl::detail::sprites {
 int data = 1;
 BITMAP *oggetto1 = nullptr;
-}
-
-using namespace vemo2gl::detail::sprites;
 
 namespace {
 // The canvas is three times the display in each direction. With no display open that
@@ -33,11 +30,6 @@ void canvas_extent(const BITMAP *dest, int *cw, int *ch)
     const int h = SCREEN_W > 0 && SCREEN_H > 0 ? SCREEN_H : dest->h;
     *cw = w <= INT_MAX / 3 ? 3 * w : INT_MAX;
     *ch = h <= INT_MAX / 3 ? 3 * h : INT_MAX;
-}
-
-int saturated(long long v)
-{
-    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
 }
 
 struct Clip {
@@ -66,13 +58,12 @@ Clip reach(const BITMAP *dest, int sw, int sh, int cx, int cy, int px, int py)
     return {cut(px - radius, own.l, own.r + 1), cut(py - radius, own.t, own.b + 1),
             cut(px + radius, own.l - 1, own.r), cut(py + radius, own.t - 1, own.b)};
 }
-}
 
 void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, int zx, int zy)
 {
     if (!dest || !spr)
         return;
-    const int magenta = makecol(255, 0, 255);
+    const int magenta = mask_colour();
     if (data == 1) {
         int cw, ch;
         canvas_extent(dest, &cw, &ch);
@@ -120,4 +111,12 @@ void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, in
         set_clip_rect(dest, own.l, own.t, own.r, own.b);
     }
     rectfill(oggetto1, 0, 0, sw - 1, sh - 1, magenta);
+}
+}
+}  // namespace vemo2gl::detail::sprites
+
+// The toolkit's sprite (toolkit.h).
+void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, int zx, int zy)
+{
+    vemo2gl::detail::sprites::sprite(dest, spr, w, h, x, y, angle, zx, zy);
 }

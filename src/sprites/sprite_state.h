@@ -2,7 +2,7 @@
 #ifndef VEMO2GL_SPRITE_STATE_H
 #define VEMO2GL_SPRITE_STATE_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 namespace vemo2gl::detail::sprites {
 extern int data;            // 1 until the canvas exists, then 0

@@ -1,7 +1,7 @@
 // Entry of the tour program; everything it does is in tour.cpp.
 #include "tour.h"
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 int main()
 {

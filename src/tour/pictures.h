@@ -3,7 +3,7 @@
 #ifndef VEMO2GL_TOUR_PICTURES_H
 #define VEMO2GL_TOUR_PICTURES_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 // The demo's level: the obstacle picture (magenta floor) drawn over the background.
 BITMAP *level_picture(BITMAP *background, BITMAP *obstacles);

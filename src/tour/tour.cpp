@@ -19,7 +19,7 @@
 #include "demo.h"
 #include "frame_clock.h"
 #include "pictures.h"
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 #include <alleggl.h>
 

@@ -2,9 +2,9 @@
 // random place, then completes the picture with all of B and reports the end of the run
 // on the call after. State lives between calls in this file's variables; a run's picture
 // is made at its start and released at its end.
-#include "dissolvcas_state.h"
+#include "transitions/dissolvcas_state.h"
 
-#include "colour_standin.h"
+#include "internal.h"
 
 #include <cstdlib>
 
@@ -13,11 +13,6 @@ int dispixflag = 0;
 BITMAP *dispixdest3 = nullptr;
 double dispixciclo = 0.0;
 int disrandx = 0, disrandy = 0;
-}
-
-using namespace vemo2gl::detail::block_dissolve;
-using vemo2gl::detail::transitions::fill_area;
-using vemo2gl::detail::transitions::make_bitmap;
 
 namespace {
 void end_run()
@@ -28,17 +23,6 @@ void end_run()
     disrandx = disrandy = 0;
     dispixflag = 0;
     dispixciclo = 0.0;
-}
-
-// Copies B's part from (x0, y0) up to (x1, y1) into the run's picture; a plain colour B
-// covers w x h, as its stand-in bitmap would.
-void copy_of_b(BITMAP *imgB, int colB, int x0, int y0, int x1, int y1)
-{
-    if (imgB)
-        blit(imgB, dispixdest3, x0, y0, x0, y0, x1 - x0, y1 - y0);
-    else
-        fill_area(dispixdest3, x0, y0, x1, y1, colB);
-}
 }
 
 int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
@@ -74,20 +58,19 @@ int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
             end_run();
             return 1;
         }
-        if (imgA) {
+        // Where A does not reach, the picture starts black.
+        if (imgA)
             clear(dispixdest3);
-            blit(imgA, dispixdest3, 0, 0, 0, 0, w, h);
-        } else {
-            clear_to_color(dispixdest3, colA);
-        }
+        copy_picture_part(dispixdest3, imgA, colA, w, h, 0, 0, w, h);
         dispixflag = 1;
     }
 
     dispixciclo += 1;
     if (dispixciclo < calls)
-        copy_of_b(imgB, colB, disrandx, disrandy, disrandx + block, disrandy + block);
+        copy_picture_part(dispixdest3, imgB, colB, w, h, disrandx, disrandy,
+                          disrandx + block, disrandy + block);
     if (dispixciclo == calls)
-        copy_of_b(imgB, colB, 0, 0, w, h);
+        copy_picture_part(dispixdest3, imgB, colB, w, h, 0, 0, w, h);
     blit(dispixdest3, work, 0, 0, 0, 0, w, h);
 
     if (dispixciclo <= calls) {
@@ -99,4 +82,14 @@ int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
     // next call starts a new run from A.
     end_run();
     return 1;
+}
+}
+}  // namespace vemo2gl::detail::block_dissolve
+
+// The toolkit's dissolvcas (toolkit.h).
+int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
+               int w, int h, int block)
+{
+    return vemo2gl::detail::block_dissolve::dissolvcas(work, dest, imgA, colA, imgB, colB, w, h,
+                                                       block);
 }

@@ -2,7 +2,7 @@
 #ifndef VEMO2GL_DISSOLVCAS_STATE_H
 #define VEMO2GL_DISSOLVCAS_STATE_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 namespace vemo2gl::detail::block_dissolve {
 extern int dispixflag;            // 1 while a run is under way

@@ -8,9 +8,9 @@
 // translucent sprite draw does. A plain colour is read as a constant, never made into a
 // bitmap. Anything else (other depths, video bitmaps, clipping switched off, bitmaps that
 // share pixels) takes the plain path through Allegro's own calls.
-#include "dissolvenza_state.h"
+#include "transitions/dissolvenza_state.h"
 
-#include "colour_standin.h"
+#include "internal.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -37,16 +37,8 @@ bool has_avx2()
 namespace vemo2gl::detail::fade {
 int dissflag = 0;
 bool wide_rows = has_avx2();
-}
-
-using namespace vemo2gl::detail::fade;
-using vemo2gl::detail::transitions::ColourStandin;
-using vemo2gl::detail::transitions::plain_32bit;
-using vemo2gl::detail::transitions::row32;
 
 namespace {
-constexpr std::uint32_t kMask = 0xFF00FF;
-
 // Allegro's 32-bit translucency blender: pixel x over pixel y at the blender's alpha a.
 // Red and blue are worked in one word, green in another, with the weight a + 1 (0 stays
 // 0) over 256; a channel's remainder may carry into its neighbour before the masks, as
@@ -86,17 +78,17 @@ ROW_LOOP void compose_both(std::uint32_t *__restrict out, const std::uint32_t *_
                            int x0, int x1)
 {
     const std::uint32_t na = la.n, nb = lb.n;
-    const std::uint32_t ca = la.colour == kMask ? 0 : blend(la.colour, 0, na);
+    const std::uint32_t ca = la.colour == kMaskPixel ? 0 : blend(la.colour, 0, na);
     for (int x = x0; x < x1; x++) {
         std::uint32_t under;
         if (ConstA) {
             under = ca;
         } else {
             const std::uint32_t pa = a[x];
-            under = pa == kMask ? 0 : blend(pa, 0, na);
+            under = pa == kMaskPixel ? 0 : blend(pa, 0, na);
         }
         const std::uint32_t pb = ConstB ? lb.colour : b[x];
-        out[x] = pb == kMask ? under : blend(pb, under, nb);
+        out[x] = pb == kMaskPixel ? under : blend(pb, under, nb);
     }
 }
 
@@ -107,13 +99,13 @@ ROW_LOOP void compose_one(std::uint32_t *__restrict out, const std::uint32_t *__
 {
     const std::uint32_t n = l.n;
     if (Const) {
-        const std::uint32_t c = l.colour == kMask ? 0 : blend(l.colour, 0, n);
+        const std::uint32_t c = l.colour == kMaskPixel ? 0 : blend(l.colour, 0, n);
         std::fill(out + x0, out + x1, c);
         return;
     }
     for (int x = x0; x < x1; x++) {
         const std::uint32_t px = p[x];
-        out[x] = px == kMask ? 0 : blend(px, 0, n);
+        out[x] = px == kMaskPixel ? 0 : blend(px, 0, n);
     }
 }
 
@@ -224,7 +216,6 @@ void plain_path(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB
         draw_trans_sprite(work, b.get(), 0, 0);
     }
 }
-}
 
 void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
                  int colB, int w, int h, int level)
@@ -251,4 +242,13 @@ void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *img
     const Layer lb{imgB, static_cast<std::uint32_t>(colB), imgB ? imgB->w : w,
                    imgB ? imgB->h : h, weight_of(level)};
     one_pass(work, dest, la, lb, w, h);
+}
+}
+}  // namespace vemo2gl::detail::fade
+
+// The toolkit's dissolvenza (toolkit.h).
+void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
+                 int colB, int w, int h, int level)
+{
+    vemo2gl::detail::fade::dissolvenza(work, dest, imgA, colA, imgB, colB, w, h, level);
 }

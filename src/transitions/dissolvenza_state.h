@@ -2,7 +2,7 @@
 #ifndef VEMO2GL_DISSOLVENZA_STATE_H
 #define VEMO2GL_DISSOLVENZA_STATE_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 namespace vemo2gl::detail::fade {
 extern int dissflag;    // 1 once the fade has been called

@@ -11,9 +11,9 @@
 // the strip blits in column order (strips never overlap) and the frame's blit would
 // write, each clipped as Allegro clips them; columns that have left the area are skipped
 // as their clipped blits would be. Other bitmaps take Allegro's blits.
-#include "dissolvworm_state.h"
+#include "transitions/dissolvworm_state.h"
 
-#include "colour_standin.h"
+#include "internal.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,13 +29,6 @@ int disrandwoy[kColumns] = {};
 float diswormciclo[kColumns] = {};
 int diswra = 0;
 int diswormw = 0, diswormh = 0, diswormstep = 0;
-}
-
-using namespace vemo2gl::detail::column_dissolve;
-using vemo2gl::detail::transitions::fill_area;
-using vemo2gl::detail::transitions::make_bitmap;
-using vemo2gl::detail::transitions::plain_32bit;
-using vemo2gl::detail::transitions::row32;
 
 namespace {
 // A column still in the area this call: its left x, its right edge cut to the area, and
@@ -86,10 +79,7 @@ bool start_run(BITMAP *imgA, int colA, BITMAP *imgB, int w, int h, int step)
     // Where A does not reach, the capture is black rather than whatever the new bitmap
     // held; a plain colour A covers w x h. Each pixel is written once.
     const int ax = imgA ? std::min(cw, imgA->w) : w, ay = imgA ? std::min(h, imgA->h) : h;
-    if (imgA)
-        blit(imgA, diswormdest4, 0, 0, 0, 0, cw, h);
-    else
-        fill_area(diswormdest4, 0, 0, w, h, colA);
+    copy_picture_part(diswormdest4, imgA, colA, w, h, 0, 0, cw, h);
     fill_area(diswormdest4, ax, 0, cw, h, 0);
     fill_area(diswormdest4, 0, ay, ax, h, 0);
     capture_in_one_piece = plain_32bit(diswormdest4);
@@ -165,14 +155,10 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
 
 void compose_blits(BITMAP *dest, BITMAP *imgB, int colB, int w, int h)
 {
-    if (imgB)
-        blit(imgB, diswormdest3, 0, 0, 0, 0, w, h);
-    else
-        clear_to_color(diswormdest3, colB);
+    copy_picture_part(diswormdest3, imgB, colB, w, h, 0, 0, w, h);
     for (const Column &c : showing)
         blit(diswormdest4, diswormdest3, c.x0, 0, c.x0, c.drop, c.x1 - c.x0, h);
     blit(diswormdest3, dest, 0, 0, 0, 0, w, h);
-}
 }
 
 int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
@@ -221,4 +207,14 @@ int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB
         return 1;
     }
     return 0;
+}
+}
+}  // namespace vemo2gl::detail::column_dissolve
+
+// The toolkit's dissolvworm (toolkit.h).
+int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
+                int colB, int w, int h, int speed, int step)
+{
+    return vemo2gl::detail::column_dissolve::dissolvworm(work, dest, imgA, colA, imgB, colB, w,
+                                                         h, speed, step);
 }

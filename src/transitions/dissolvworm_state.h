@@ -2,7 +2,7 @@
 #ifndef VEMO2GL_DISSOLVWORM_STATE_H
 #define VEMO2GL_DISSOLVWORM_STATE_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 namespace vemo2gl::detail::column_dissolve {
 constexpr int kColumns = 10000;          // table size: columns start at x below this

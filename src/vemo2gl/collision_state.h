@@ -2,7 +2,7 @@
 #ifndef VEMO2GL_COLLISION_STATE_H
 #define VEMO2GL_COLLISION_STATE_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 namespace vemo2gl::detail::collision {
 extern int arr;                // 1 once the two canvases exist

@@ -5,8 +5,9 @@
 // inside the scanned rectangle alone, whatever their size: in the 32-bit depth by laying
 // the sprites' rows in directly, and then reading only where both sprites lie; in any
 // other depth with draw_sprite clipped to that rectangle.
-#include "collision_state.h"
-#include "work_bitmap.h"
+#include "vemo2gl/collision_state.h"
+
+#include "internal.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,19 +20,16 @@ BITMAP *bit4 = nullptr;
 int collx = 0, colly = 0;
 int collcolore = 0;
 int collcolore2 = 0;
-}
-
-using namespace vemo2gl::detail::collision;
 
 namespace {
-constexpr int kMagenta = 0xFF00FF;   // the mask colour as a 32-bit pixel
-constexpr int kOutside = -1;         // what getpixel gives outside the bitmap
+constexpr int kMagenta = static_cast<int>(kMaskPixel);   // the mask colour as getpixel reads it
+constexpr int kOutside = -1;   // what getpixel gives outside the bitmap
 
 BITMAP *make_canvas(int sw, int sh)
 {
     BITMAP *canvas = create_bitmap(sw, sh);
     if (canvas)
-        rectfill(canvas, 0, 0, sw, sh, makecol(255, 0, 255));
+        rectfill(canvas, 0, 0, sw, sh, mask_colour());
     return canvas;
 }
 
@@ -43,21 +41,15 @@ inline int pixel(BITMAP *bmp, long long px, long long py)
         return kOutside;
     const int col = static_cast<int>(px), row = static_cast<int>(py);
     if (bitmap_color_depth(bmp) == 32)
-        return static_cast<int>(reinterpret_cast<const uint32_t *>(bmp->line[row])[col]);
+        return static_cast<int>(row32(bmp, row)[col]);
     return getpixel(bmp, col, row);
-}
-
-// A sum of caller-given ints, held to the int range rather than wrapped.
-int saturated(long long v)
-{
-    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
 }
 
 // Clears the canvas inside (l, t)-(r, b), already within the canvas, and draws spr there.
 void draw_alone(BITMAP *canvas, BITMAP *spr, int sx, int sy, int l, int t, int r, int b)
 {
     set_clip_rect(canvas, l, t, r, b);
-    rectfill(canvas, l, t, r, b, makecol(255, 0, 255));
+    rectfill(canvas, l, t, r, b, mask_colour());
     // A sprite wholly outside the rectangle leaves nothing there; it is not handed to
     // draw_sprite, whose own clipping adds its size to the position in int.
     if (sx <= r && sy <= b && sx + (spr->w - 1LL) >= l && sy + (spr->h - 1LL) >= t)
@@ -69,9 +61,7 @@ void draw_alone(BITMAP *canvas, BITMAP *spr, int sx, int sy, int l, int t, int r
 // the ground colour the same value as the sprite's mask colour.
 bool layable(BITMAP *canvas, BITMAP *spr)
 {
-    return bitmap_color_depth(canvas) == 32 && bitmap_color_depth(spr) == 32 &&
-           is_memory_bitmap(canvas) && is_memory_bitmap(spr) &&
-           makecol(255, 0, 255) == MASK_COLOR_32;
+    return plain_32bit(canvas) && plain_32bit(spr) && mask_colour() == MASK_COLOR_32;
 }
 
 // What draw_alone leaves, written row by row: inside (l, t)-(r, b) the canvas holds spr's
@@ -82,13 +72,13 @@ void lay(BITMAP *canvas, BITMAP *spr, int sx, int sy, int l, int t, int r, int b
     const int from = static_cast<int>(std::max<long long>(l, sx));
     const int to = static_cast<int>(std::min<long long>(r, sx + (spr->w - 1LL)));
     for (int py = t; py <= b; py++) {
-        uint32_t *row = reinterpret_cast<uint32_t *>(canvas->line[py]);
+        uint32_t *row = row32(canvas, py);
         const long long sprite_row = static_cast<long long>(py) - sy;
         if (sprite_row < 0 || sprite_row >= spr->h || from > to) {
             std::fill(row + l, row + r + 1, uint32_t{kMagenta});
             continue;
         }
-        const uint32_t *src = reinterpret_cast<const uint32_t *>(spr->line[sprite_row]);
+        const uint32_t *src = row32(spr, static_cast<int>(sprite_row));
         std::fill(row + l, row + from, uint32_t{kMagenta});
         std::copy(src + (from - sx), src + (to - sx) + 1, row + from);
         std::fill(row + to + 1, row + r + 1, uint32_t{kMagenta});
@@ -144,11 +134,9 @@ int scan_laid(BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2, int x2
         std::min<long long>({b, y1 + (spr1->h - 1LL), y2 + (spr2->h - 1LL)}));
     // Laid canvases are 32-bit memory bitmaps: their rows are read directly.
     auto row_pixel = [](BITMAP *bmp, int px, int py) {
-        return static_cast<int>(reinterpret_cast<const uint32_t *>(bmp->line[py])[px]);
+        return static_cast<int>(row32(bmp, py)[px]);
     };
     return scan(cw, ch, x1, y1, cl, ct, cr, cb, row_pixel);
-}
-
 }
 
 int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2,
@@ -190,4 +178,13 @@ int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BIT
     }
     return scan(cw, ch, x1, y1, l, t, r, b,
                 [](BITMAP *bmp, int px, int py) { return pixel(bmp, px, py); });
+}
+}
+}  // namespace vemo2gl::detail::collision
+
+// The toolkit's collisione (toolkit.h).
+int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2,
+               int x2, int y2)
+{
+    return vemo2gl::detail::collision::collisione(sw, sh, spr1, cw, ch, x1, y1, spr2, x2, y2);
 }

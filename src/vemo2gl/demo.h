@@ -3,7 +3,7 @@
 #ifndef VEMO2GL_DEMO_H
 #define VEMO2GL_DEMO_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 namespace vemo2gl {
 extern BITMAP *fondale;   // background, from "vemo2b.bmp"

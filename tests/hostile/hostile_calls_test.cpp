@@ -1,30 +1,56 @@
 // The mistakes a game programmer makes, one call per row: null bitmaps, sizes and
 // positions at the ends of the int range. Every row runs in a process of its own (and in
-// the sanitizer build); each must end with the result its routine documents.
+// the sanitizer build); each must end with what its routine documents: the result, and
+// where a row reads them, the bitmaps, rand() and the module state the call leaves.
+// This table is the one home of the toolkit's null-and-range guards.
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
-#include "collision_state.h"
-#include "pacing_state.h"
+#include "present/pacing_state.h"
+#include "present/present_state.h"
+#include "sprites/scroller_state.h"
+#include "transitions/dissolvcas_state.h"
+#include "transitions/dissolvenza_state.h"
+#include "transitions/dissolvworm_state.h"
+#include "vemo2gl/collision_state.h"
 
 #include <climits>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+namespace block_dissolve = vemo2gl::detail::block_dissolve;
 namespace collision = vemo2gl::detail::collision;
+namespace column_dissolve = vemo2gl::detail::column_dissolve;
+namespace fade = vemo2gl::detail::fade;
 namespace pacing = vemo2gl::detail::pacing;
+namespace present = vemo2gl::detail::present;
+namespace scroller = vemo2gl::detail::scroller;
 
 namespace {
 constexpr std::uint32_t kGround = 0x204060, kInk = 0xE0C020;
 
+// What a row's call gives: the routine's result alone (a plain int), or values read
+// after the call, each by name, so that a failing row says which is wrong.
+struct Outcome {
+    std::vector<std::pair<std::string, long long>> values;
+    Outcome(int result) : values{{"result", result}} {}
+    Outcome(std::initializer_list<std::pair<std::string, long long>> named) : values(named) {}
+    bool operator==(const Outcome &other) const { return values == other.values; }
+};
+
+void PrintTo(const Outcome &o, std::ostream *os)
+{
+    for (size_t i = 0; i < o.values.size(); i++)
+        *os << (i ? ", " : "") << o.values[i].first << " = " << o.values[i].second;
+}
+
 // 1 when every pixel of bmp is still `rgb`.
 int untouched(BITMAP *bmp, std::uint32_t rgb)
 {
-    for (int y = 0; y < bmp->h; y++)
-        for (int x = 0; x < bmp->w; x++)
-            if (rgb_at(bmp, x, y) != rgb)
-                return 0;
-    return 1;
+    return pixel_difference(bmp, everywhere(rgb)).none();
 }
 
 // collisione with the demo's 640 x 480 canvas: an 8 x 8 opaque square at (x1, y1), an
@@ -33,6 +59,12 @@ int collide(int cw, int ch, int x1, int y1, int x2 = 0, int y2 = 0)
 {
     Bitmap ball = plain(8, 8, kInk), wall = plain(640, 480, kInk);
     return collisione(640, 480, ball.get(), cw, ch, x1, y1, wall.get(), x2, y2);
+}
+
+// Where the collision scan stopped.
+Outcome scan_end()
+{
+    return Outcome{{"collx", collision::collx}, {"colly", collision::colly}};
 }
 
 // sprite onto a 40 x 30 ground with an opaque 10 x 10 sprite; 1 when nothing was drawn.
@@ -72,14 +104,6 @@ int cas_ends_within(int w, int h, int block, int calls)
     return 0;
 }
 
-// One call of dissolvworm between two plain colours.
-int worm(bool with_dest, int w, int h, int speed, int step)
-{
-    Bitmap dest = plain(40, 30, kGround);
-    return dissolvworm(nullptr, with_dest ? dest.get() : nullptr, nullptr, colour(kGround),
-                       nullptr, colour(kInk), w, h, speed, step);
-}
-
 // A dissolvworm run begun with one size and step and carried on with others: 1 when it
 // then ends within a bounded number of calls.
 int worm_changed(int w, int h, int step, int w2, int h2, int step2)
@@ -97,10 +121,192 @@ int worm_changed(int w, int h, int step, int w2, int h2, int step2)
     return 0;
 }
 
+// The next rand() value, with rand() put back where it was: a call that draws none
+// leaves this value next.
+int next_rand(unsigned seed)
+{
+    std::srand(seed);
+    const int next = std::rand();
+    std::srand(seed);
+    return next;
+}
+
+// A fade call with its work or dest left out, between two pictures: whether each bitmap
+// given was left as it was, and whether the fade counts as called.
+Outcome fade_refused(bool with_work, bool with_dest)
+{
+    Bitmap a = plain(40, 30, kInk), b = plain(40, 30, 0x10E010);
+    Bitmap work = plain(40, 30, kGround), dest = plain(40, 30, kGround);
+    dissolvenza(with_work ? work.get() : nullptr, with_dest ? dest.get() : nullptr, a.get(), 0,
+                b.get(), 0, 40, 30, 100);
+    return Outcome{{"work untouched", untouched(work.get(), kGround)},
+                   {"dest untouched", untouched(dest.get(), kGround)},
+                   {"dissflag", fade::dissflag}};
+}
+
+// What a refused call must leave in work: nothing changed; A, when an idle run of no
+// blocks hands work its picture; or whatever a run under way had composed (not looked at).
+enum class WorkAfter { Untouched, HoldsA, NotLooked };
+
+// A block dissolve call it must refuse, made idle or `running` (one call into a run of
+// 8-pixel blocks over 48 x 40): its result, whether it drew rand(), whether dest was left
+// as it was, what work holds, and the run state it leaves.
+Outcome cas_refused(bool running, bool with_work, bool with_dest, int w, int h, int block,
+                    WorkAfter work_after = WorkAfter::Untouched)
+{
+    Bitmap a = plain(48, 40, kInk), b = plain(48, 40, 0x10E010);
+    Bitmap work = plain(48, 40, kGround), dest = plain(48, 40, kGround);
+    if (running) {
+        if (dissolvcas(work.get(), dest.get(), a.get(), 0, b.get(), 0, 48, 40, 8) != 0)
+            return Outcome{{"the run began", 0}};
+        clear_to_color(work.get(), colour(kGround));
+        clear_to_color(dest.get(), colour(kGround));
+    }
+    const int first = next_rand(4);
+    const int result = dissolvcas(with_work ? work.get() : nullptr,
+                                  with_dest ? dest.get() : nullptr, a.get(), 0, b.get(), 0, w,
+                                  h, block);
+    Outcome o{{"result", result},
+              {"rand() drawn", std::rand() != first},
+              {"dest untouched", untouched(dest.get(), kGround)}};
+    if (work_after == WorkAfter::Untouched)
+        o.values.push_back({"work untouched", untouched(work.get(), kGround)});
+    if (work_after == WorkAfter::HoldsA)
+        o.values.push_back({"work holds A", untouched(work.get(), kInk)});
+    o.values.push_back({"dispixflag", block_dissolve::dispixflag});
+    o.values.push_back({"picture kept", block_dissolve::dispixdest3 != nullptr});
+    o.values.push_back({"dispixciclo", static_cast<long long>(block_dissolve::dispixciclo)});
+    o.values.push_back({"disrandx", block_dissolve::disrandx});
+    o.values.push_back({"disrandy", block_dissolve::disrandy});
+    return o;
+}
+
+// What cas_refused must give: 1, rand() drawn or not, dest as it was, work as said, an
+// idle run.
+Outcome cas_refusal(bool draws, WorkAfter work_after = WorkAfter::Untouched)
+{
+    Outcome o{{"result", 1}, {"rand() drawn", draws}, {"dest untouched", 1}};
+    if (work_after == WorkAfter::Untouched)
+        o.values.push_back({"work untouched", 1});
+    if (work_after == WorkAfter::HoldsA)
+        o.values.push_back({"work holds A", 1});
+    o.values.insert(o.values.end(), {{"dispixflag", 0}, {"picture kept", 0}, {"dispixciclo", 0},
+                                       {"disrandx", 0}, {"disrandy", 0}});
+    return o;
+}
+
+// A column dissolve call it must refuse, made idle or `running` (one call into a run of
+// 4-pixel columns over 64 x 480): its result, whether it drew rand(), whether dest was
+// left as it was, and whether every part of the run state is idle.
+Outcome worm_refused(bool running, bool with_dest, int w, int h, int step)
+{
+    Bitmap a = plain(64, 480, kInk), b = plain(64, 480, 0x10E010);
+    Bitmap work = plain(64, 480, kGround), dest = plain(64, 480, kGround);
+    if (running) {
+        if (dissolvworm(nullptr, dest.get(), a.get(), 0, b.get(), 0, 64, 480, 8, 4) != 0)
+            return Outcome{{"the run began", 0}};
+        clear_to_color(dest.get(), colour(kGround));
+    }
+    const int first = next_rand(9);
+    const int result = dissolvworm(work.get(), with_dest ? dest.get() : nullptr, a.get(), 0,
+                                   b.get(), 0, w, h, 10, step);
+    const int drawn = std::rand() != first;
+    bool idle = column_dissolve::diswormflag == 0 && !column_dissolve::diswormdest3 &&
+                !column_dissolve::diswormdest4;
+    for (int x = 0; x < column_dissolve::kColumns; x++)
+        idle = idle && column_dissolve::disrandwoy[x] == 0 && column_dissolve::diswormciclo[x] == 0.0f;
+    return Outcome{{"result", result},
+                   {"rand() drawn", drawn},
+                   {"dest untouched", untouched(dest.get(), kGround)},
+                   {"work untouched", untouched(work.get(), kGround)},
+                   {"idle", idle}};
+}
+
+const Outcome kWormRefusal{
+    {"result", 1}, {"rand() drawn", 0}, {"dest untouched", 1}, {"work untouched", 1}, {"idle", 1}};
+
+// livscroll with a 20 x 10 picture onto a 128 x 96 black ground, turning point at
+// (px, py): whether three calls at angle 0 and three at angle 40 each left it untouched.
+Outcome scroll_far_off(int px, int py)
+{
+    Outcome o{};
+    for (int angle : {0, 40}) {
+        scroller::reset();
+        Bitmap ground = plain(128, 96, 0x000000), img = plain(20, 10, kInk);
+        for (int i = 0; i < 3; i++)
+            livscroll(img.get(), ground.get(), 40, 10, 1, 1, px, py, angle);
+        o.values.push_back({"untouched at angle " + std::to_string(angle),
+                            untouched(ground.get(), 0x000000)});
+    }
+    return o;
+}
+
+const Outcome kScrollFarOff{{"untouched at angle 0", 1}, {"untouched at angle 40", 1}};
+
+// livscroll called with a null picture and then a null dest, before the scroller is set
+// up or after a first call: whether the ground stayed as it was and nothing was set up,
+// scrolled or moved.
+Outcome scroll_without_bitmaps(bool set_up)
+{
+    Bitmap ground = plain(128, 96, kGround), img = plain(20, 10, kInk);
+    if (set_up) {
+        livscroll(img.get(), ground.get(), 40, 10, 1, 1, 0, 0, 0);
+        clear_to_color(ground.get(), colour(kGround));
+    }
+    const int array = scroller::array, immy1 = scroller::immy1, offset = scroller::scorrimentox[0];
+    livscroll(nullptr, ground.get(), 40, 10, 1, 1, 0, 0, 0);
+    livscroll(img.get(), nullptr, 40, 10, 1, 1, 0, 0, 0);
+    return Outcome{{"untouched", untouched(ground.get(), kGround)},
+                   {"array kept", scroller::array == array},
+                   {"immy1 kept", scroller::immy1 == immy1},
+                   {"scorrimentox kept", scroller::scorrimentox[0] == offset}};
+}
+
+// livscroll at a size it does not take, from a fresh start onto a 128 x 96 ground, with
+// a 20 x 20 picture: whether the ground stayed as it was and nothing was set up.
+Outcome scroll_refused(int w, int h)
+{
+    Bitmap ground = plain(128, 96, kGround), img = plain(20, 20, kInk);
+    livscroll(img.get(), ground.get(), w, h, 1, 1, 0, 0, 0);
+    return Outcome{{"untouched", untouched(ground.get(), kGround)}, {"array", scroller::array}};
+}
+
+const Outcome kScrollRefusal{{"untouched", 1}, {"array", 2}};
+
+const Outcome kScrollWithoutBitmaps{
+    {"untouched", 1}, {"array kept", 1}, {"immy1 kept", 1}, {"scorrimentox kept", 1}};
+
+// On the display, with the demo's buf (green) and gl (red) and one frame shown: after
+// `call`, whether the window still shows that frame and buf and gl are as they were.
+Outcome presentation_untouched(void (*call)())
+{
+    open_display();
+    Bitmap own_buf = plain(640, 480, 0x00FF00), own_gl = plain(640, 480, 0xFF0000);
+    buf = own_buf.get();
+    gl = own_gl.get();
+    doublebuffering();
+    const Frame shown = read_front();
+    // The frame copied buf to gl and cleared buf: mark both again.
+    clear_to_color(buf, colour(0x00FF00));
+    clear_to_color(gl, colour(0xFF0000));
+    call();
+    buf = own_buf.get();
+    gl = own_gl.get();
+    Outcome o{{"window unchanged", read_front().px == shown.px},
+              {"buf untouched", untouched(buf, 0x00FF00)},
+              {"gl untouched", untouched(gl, 0xFF0000)}};
+    buf = gl = nullptr;
+    return o;
+}
+
+const Outcome kFadeRefusal{{"work untouched", 1}, {"dest untouched", 1}, {"dissflag", 0}};
+
+const Outcome kPresentationUntouched{{"window unchanged", 1}, {"buf untouched", 1}, {"gl untouched", 1}};
+
 struct Call {
     const char *name;
-    std::function<int()> run;   // makes the call; what it gives is compared with `want`
-    int want;
+    std::function<Outcome()> run;   // makes the call; what it gives is compared with `want`
+    Outcome want;
 };
 
 const Call kCalls[] = {
@@ -115,23 +321,22 @@ const Call kCalls[] = {
      [] {
          Bitmap s = plain(8, 8, kInk);
          const int none = collisione(0, -3, s.get(), 21, 21, 0, 0, s.get(), 0, 0);
-         return none * 10 + collisione(64, 48, s.get(), 21, 21, 0, 0, s.get(), 0, 0);
-     }, 1},
+         return Outcome{{"of no size", none},
+                        {"then a real one", collisione(64, 48, s.get(), 21, 21, 0, 0, s.get(), 0, 0)}};
+     }, Outcome{{"of no size", 0}, {"then a real one", 1}}},
     {"collisione_canvas_past_the_int_range",
      [] { Bitmap s = plain(8, 8, kInk); return collisione(INT_MAX, INT_MAX, s.get(), 21, 21, 0, 0, s.get(), 0, 0); }, 0},
     // Extents and positions at the ends of the range: a contact is still found where
     // there is one, and the scan ends at the canvas.
     {"collisione_widest_extent_finds_the_contact", [] { return collide(INT_MAX, INT_MAX, 100, 100); }, 1},
     {"collisione_widest_extent_reports_where",
-     [] { collide(INT_MAX, INT_MAX, 100, 100, 104, 103); return collision::collx * 1000 + collision::colly; },
-     4 * 1000 + 3},
+     [] { collide(INT_MAX, INT_MAX, 100, 100, 104, 103); return scan_end(); }, Outcome{{"collx", 4}, {"colly", 3}}},
     {"collisione_partly_off_the_canvas_widest_extent",
-     [] { collide(INT_MAX, INT_MAX, -4, -6); return collision::collx * 1000 + collision::colly; },
-     4 * 1000 + 6},
+     [] { collide(INT_MAX, INT_MAX, -4, -6); return scan_end(); }, Outcome{{"collx", 4}, {"colly", 6}}},
     {"collisione_widest_extent_without_contact_ends",
      [] { return collide(INT_MAX, INT_MAX, 100, 100, 700, 0); }, 0},
     {"collisione_widest_extent_without_contact_leaves_the_end_of_the_scan",
-     [] { collide(INT_MAX, 5, 100, 100, 700, 0); return collision::collx == INT_MAX && collision::colly == 6; }, 1},
+     [] { collide(INT_MAX, 5, 100, 100, 700, 0); return scan_end(); }, Outcome{{"collx", INT_MAX}, {"colly", 6}}},
     {"collisione_at_the_largest_position", [] { return collide(21, 21, INT_MAX, INT_MAX); }, 0},
     {"collisione_at_the_smallest_position_widest_extent", [] { return collide(INT_MAX, INT_MAX, INT_MIN, INT_MIN); }, 0},
     {"collisione_other_sprite_at_the_largest_position", [] { return collide(21, 21, 0, 0, INT_MAX - 1, INT_MAX - 1); }, 0},
@@ -150,8 +355,9 @@ const Call kCalls[] = {
          Bitmap a = plain(40, 30, kGround), b = plain(40, 30, kGround), s = plain(10, 6, kInk);
          sprite(a.get(), s.get(), 10, 6, 15, 12, INT_MAX, 0, 0);
          sprite(b.get(), s.get(), 10, 6, 15, 12, 255, 0, 0);
-         return same_pixels(a.get(), b.get()) * 10 + untouched(a.get(), kGround);
-     }, 10},
+         return Outcome{{"drawn as at 255", pixel_difference(b.get(), a.get()).none()},
+                        {"ground untouched", untouched(a.get(), kGround)}};
+     }, Outcome{{"drawn as at 255", 1}, {"ground untouched", 0}}},
 
     // doppiobuffering: null bitmaps make the call do nothing; no retrace wait without a
     // display.
@@ -175,15 +381,45 @@ const Call kCalls[] = {
      [] { Bitmap i = plain(64, 48, kInk); livscroll(i.get(), nullptr, 64, 48, 1, 1, 0, 0, 0); return 0; }, 0},
     {"livscroll_width_of_one", [] { return scroll_leaves_nothing(1, 48, 1, 1, 0, 0, 0); }, 1},
     {"livscroll_height_of_10000", [] { return scroll_leaves_nothing(64, 10000, 1, 1, 0, 0, 0); }, 1},
+    {"livscroll_width_of_one_sets_nothing_up", [] { return scroll_refused(1, 10); }, kScrollRefusal},
+    {"livscroll_negative_width", [] { return scroll_refused(-4, 10); }, kScrollRefusal},
+    {"livscroll_height_of_10000_sets_nothing_up", [] { return scroll_refused(20, 10000); }, kScrollRefusal},
+    {"livscroll_height_of_one", [] { return scroll_refused(20, 1); }, kScrollRefusal},
+    {"livscroll_height_of_0", [] { return scroll_refused(20, 0); }, kScrollRefusal},
+    {"livscroll_negative_height", [] { return scroll_refused(20, -3); }, kScrollRefusal},
+    // Once set up for h = 10 a taller call would read rows the strip does not have.
+    {"livscroll_taller_than_the_first_call",
+     [] {
+         Bitmap ground = plain(128, 96, kGround), img = plain(20, 20, kInk);
+         livscroll(img.get(), ground.get(), 20, 10, 0, 0, 0, 0, 0);
+         // The result is 10 x 9 pixels of the picture.
+         const long drawn = pixel_difference(ground.get(), everywhere(kGround)).count;
+         clear_to_color(ground.get(), colour(kGround));
+         livscroll(img.get(), ground.get(), 20, 19, 0, 0, 0, 0, 0);
+         return Outcome{{"pixels the first call drew", drawn}, {"taller call untouched", untouched(ground.get(), kGround)}};
+     }, Outcome{{"pixels the first call drew", 10 * 9}, {"taller call untouched", 1}}},
     {"livscroll_turning_point_at_the_largest_position", [] { return scroll_leaves_nothing(64, 48, 1, 1, INT_MAX, INT_MAX, 0); }, 1},
+    {"livscroll_without_bitmaps_sets_nothing_up", [] { return scroll_without_bitmaps(false); }, kScrollWithoutBitmaps},
+    {"livscroll_without_bitmaps_after_set_up_moves_nothing", [] { return scroll_without_bitmaps(true); }, kScrollWithoutBitmaps},
+    // Turning points beyond the reach of 16.16 fixed point, sums past INT_MAX included.
+    {"livscroll_turning_point_px_largest", [] { return scroll_far_off(INT_MAX, 0); }, kScrollFarOff},
+    {"livscroll_turning_point_px_plus_w_over_4_past_the_int_range", [] { return scroll_far_off(INT_MAX - 5, 0); }, kScrollFarOff},
+    {"livscroll_turning_point_px_smallest", [] { return scroll_far_off(INT_MIN, 0); }, kScrollFarOff},
+    {"livscroll_turning_point_py_largest", [] { return scroll_far_off(0, INT_MAX); }, kScrollFarOff},
+    {"livscroll_turning_point_py_smallest", [] { return scroll_far_off(0, INT_MIN); }, kScrollFarOff},
+    {"livscroll_turning_point_px_past_32767", [] { return scroll_far_off(32768, 10); }, kScrollFarOff},
+    {"livscroll_turning_point_py_below_minus_32768", [] { return scroll_far_off(10, -40000); }, kScrollFarOff},
     {"livscroll_steps_at_the_ends_of_the_range", [] { return scroll_leaves_nothing(64, 48, INT_MAX, INT_MIN, 0, 0, 0, 5); }, 0},
-    {"livscroll_largest_angles", [] { return scroll_leaves_nothing(64, 48, 1, 1, 0, 0, INT_MAX, 3) + scroll_leaves_nothing(64, 48, 1, 1, 0, 0, INT_MIN, 3); }, 0},
+    {"livscroll_largest_angles",
+     [] {
+         return Outcome{{"INT_MAX leaves nothing", scroll_leaves_nothing(64, 48, 1, 1, 0, 0, INT_MAX, 3)},
+                        {"INT_MIN leaves nothing", scroll_leaves_nothing(64, 48, 1, 1, 0, 0, INT_MIN, 3)}};
+     }, Outcome{{"INT_MAX leaves nothing", 0}, {"INT_MIN leaves nothing", 0}}},
 
     // dissolvenza: null bitmaps, and a colour stand-in too large to make, draw nothing.
-    {"dissolvenza_null_work",
-     [] { Bitmap d = plain(40, 30, kGround); dissolvenza(nullptr, d.get(), nullptr, 0, nullptr, 0, 40, 30, 128); return untouched(d.get(), kGround); }, 1},
-    {"dissolvenza_null_dest",
-     [] { Bitmap w = plain(40, 30, kGround); dissolvenza(w.get(), nullptr, nullptr, 0, nullptr, 0, 40, 30, 128); return 0; }, 0},
+    {"dissolvenza_null_work", [] { return fade_refused(false, true); }, kFadeRefusal},
+    {"dissolvenza_null_dest", [] { return fade_refused(true, false); }, kFadeRefusal},
+    {"dissolvenza_null_work_and_dest", [] { return fade_refused(false, false); }, kFadeRefusal},
     {"dissolvenza_stand_in_past_the_int_range",
      [] {
          Bitmap w = plain(40, 30, kGround), d = plain(40, 30, kGround);
@@ -193,22 +429,44 @@ const Call kCalls[] = {
 
     // dissolvcas: what cannot run ends at once (1); a block larger than the area is one
     // block, and the run ends.
-    {"dissolvcas_null_work", [] { return cas_run(false, true, 40, 30, 4); }, 1},
-    {"dissolvcas_null_dest", [] { return cas_run(true, false, 40, 30, 4); }, 1},
-    {"dissolvcas_block_of_0", [] { return cas_run(true, true, 40, 30, 0); }, 1},
-    {"dissolvcas_negative_block", [] { return cas_run(true, true, 40, 30, -3); }, 1},
-    {"dissolvcas_width_of_0", [] { return cas_run(true, true, 0, 30, 4); }, 1},
+    {"dissolvcas_null_work", [] { return cas_refused(false, false, true, 48, 40, 8); }, cas_refusal(false)},
+    {"dissolvcas_null_work_during_a_run", [] { return cas_refused(true, false, true, 48, 40, 8); }, cas_refusal(false)},
+    {"dissolvcas_null_dest", [] { return cas_refused(false, true, false, 48, 40, 8); }, cas_refusal(false)},
+    {"dissolvcas_null_dest_during_a_run", [] { return cas_refused(true, true, false, 48, 40, 8); }, cas_refusal(false)},
+    {"dissolvcas_block_of_0", [] { return cas_refused(false, true, true, 64, 64, 0); }, cas_refusal(false)},
+    {"dissolvcas_negative_block", [] { return cas_refused(false, true, true, 64, 64, -8); }, cas_refusal(false)},
+    {"dissolvcas_width_of_0", [] { return cas_refused(false, true, true, 0, 64, 8); }, cas_refusal(false)},
+    {"dissolvcas_height_of_0", [] { return cas_refused(false, true, true, 64, 0, 8); }, cas_refusal(false)},
+    {"dissolvcas_negative_width", [] { return cas_refused(false, true, true, -64, 64, 8); }, cas_refusal(false)},
+    {"dissolvcas_negative_height", [] { return cas_refused(false, true, true, 64, -1, 8); }, cas_refusal(false)},
+    // Areas no bitmap can hold: the block's corner is drawn, then the run ends.
+    {"dissolvcas_area_no_bitmap_can_hold", [] { return cas_refused(false, true, true, 30000, 30000, 8); }, cas_refusal(true)},
+    {"dissolvcas_area_no_bitmap_can_hold_during_a_run", [] { return cas_refused(true, true, true, 30000, 30000, 8); }, cas_refusal(true)},
+    {"dissolvcas_area_counted_past_the_int_range", [] { return cas_refused(false, true, true, 50000, 50000, 40000); }, cas_refusal(true)},
+    {"dissolvcas_area_counted_past_the_int_range_during_a_run", [] { return cas_refused(true, true, true, 50000, 50000, 40000); }, cas_refusal(true)},
+    // No block of 50000 x 50000 fits: a run of no blocks, whose picture (A) reaches work.
+    {"dissolvcas_block_squared_past_the_int_range",
+     [] { return cas_refused(false, true, true, 48, 40, 50000, WorkAfter::HoldsA); }, cas_refusal(true, WorkAfter::HoldsA)},
+    {"dissolvcas_block_squared_past_the_int_range_during_a_run",
+     [] { return cas_refused(true, true, true, 48, 40, 50000, WorkAfter::NotLooked); }, cas_refusal(true, WorkAfter::NotLooked)},
     {"dissolvcas_block_squared_past_the_int_range_ends", [] { return cas_ends_within(40, 30, 65536, 5); }, 1},
     {"dissolvcas_largest_block_ends", [] { return cas_ends_within(40, 30, INT_MAX, 5); }, 1},
 
     // dissolvworm: what cannot run ends at once (1); new sizes midway start a new run,
     // which ends.
-    {"dissolvworm_null_dest", [] { return worm(false, 40, 30, 2, 4); }, 1},
-    {"dissolvworm_step_of_0", [] { return worm(true, 40, 30, 2, 0); }, 1},
-    {"dissolvworm_step_wider_than_the_area", [] { return worm(true, 40, 30, 2, 41); }, 1},
-    {"dissolvworm_height_of_19", [] { return worm(true, 40, 19, 2, 4); }, 1},
-    {"dissolvworm_width_of_10000", [] { return worm(true, 10000, 30, 2, 4); }, 1},
-    {"dissolvworm_height_past_the_int_range", [] { return worm(true, 9999, INT_MAX, 2, 4); }, 1},
+    {"dissolvworm_null_dest", [] { return worm_refused(false, false, 64, 480, 4); }, kWormRefusal},
+    {"dissolvworm_null_dest_during_a_run", [] { return worm_refused(true, false, 64, 480, 4); }, kWormRefusal},
+    {"dissolvworm_step_of_0", [] { return worm_refused(false, true, 64, 480, 0); }, kWormRefusal},
+    {"dissolvworm_negative_step", [] { return worm_refused(false, true, 64, 480, -8); }, kWormRefusal},
+    {"dissolvworm_step_wider_than_the_area", [] { return worm_refused(false, true, 64, 480, 65); }, kWormRefusal},
+    {"dissolvworm_height_of_19", [] { return worm_refused(false, true, 64, 19, 8); }, kWormRefusal},
+    {"dissolvworm_height_of_0", [] { return worm_refused(false, true, 64, 0, 8); }, kWormRefusal},
+    {"dissolvworm_width_of_0", [] { return worm_refused(false, true, 0, 480, 1); }, kWormRefusal},
+    {"dissolvworm_width_of_10000", [] { return worm_refused(false, true, 10000, 20, 100); }, kWormRefusal},
+    {"dissolvworm_area_no_bitmap_can_hold", [] { return worm_refused(false, true, 9999, 60000, 4); }, kWormRefusal},
+    {"dissolvworm_area_no_bitmap_can_hold_during_a_run", [] { return worm_refused(true, true, 9999, 60000, 4); }, kWormRefusal},
+    {"dissolvworm_height_past_the_int_range", [] { return worm_refused(false, true, 9999, INT_MAX, 4); }, kWormRefusal},
+    {"dissolvworm_height_past_the_int_range_during_a_run", [] { return worm_refused(true, true, 9999, INT_MAX, 4); }, kWormRefusal},
     {"dissolvworm_step_changed_midway_ends", [] { return worm_changed(40, 30, 4, 40, 30, 9); }, 1},
     {"dissolvworm_width_changed_midway_ends", [] { return worm_changed(40, 30, 4, 24, 30, 4); }, 1},
     {"dissolvworm_height_changed_midway_ends", [] { return worm_changed(40, 30, 4, 40, 60, 4); }, 1},
@@ -223,12 +481,44 @@ const Call kCalls[] = {
 
     // Presentation without a display, and before the demo's bitmaps exist.
     {"renderGL_without_a_display",
-     [] { Bitmap s = plain(40, 30, kInk); renderGL(40, 30, 0, 0, 0, 0, 0, 0, s.get()); return 0; }, 0},
+     [] { Bitmap s = plain(40, 30, kInk); renderGL(40, 30, 0, 0, 0, 0, 0, 0, s.get()); return Outcome{{"GLcr_bmp", present::GLcr_bmp}}; },
+     Outcome{{"GLcr_bmp", 0}}},
     {"doublebuffering_before_the_bitmaps_exist", [] { doublebuffering(); return 0; }, 0},
+    // The copy and the clear need no display.
+    {"doublebuffering_without_a_display_copies_and_clears",
+     [] {
+         Bitmap b = plain(640, 480, 0xFFFFFF), g = plain(640, 480, 0x000000);
+         buf = b.get();
+         gl = g.get();
+         doublebuffering();
+         buf = gl = nullptr;
+         return Outcome{{"gl is buf's frame", untouched(g.get(), 0xFFFFFF)}, {"buf cleared", untouched(b.get(), 0x000000)}};
+     }, Outcome{{"gl is buf's frame", 1}, {"buf cleared", 1}}},
     {"renderGL_of_no_size_on_the_display",
      [] { open_display(); Bitmap s = plain(40, 30, kInk); renderGL(0, -4, 0, 0, 0, 0, 0, 0, s.get()); return 0; }, 0},
+    // A first call of no size makes no staging bitmap; the first real one does, and shows.
+    {"renderGL_of_no_size_first_makes_no_staging_bitmap",
+     [] {
+         open_display();
+         Bitmap s = plain(640, 480, kInk);
+         Outcome o{};
+         for (auto size : {std::pair{0, 480}, std::pair{640, 0}, std::pair{-5, -5}, std::pair{640, 480}}) {
+             renderGL(size.first, size.second, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, s.get());
+             o.values.push_back({"GLcr_bmp after " + std::to_string(size.first) + " x " + std::to_string(size.second),
+                                 present::GLcr_bmp});
+         }
+         o.values.push_back({"shows the picture", read_front().at(320, 240) == kInk});
+         return o;
+     },
+     Outcome{{"GLcr_bmp after 0 x 480", 0}, {"GLcr_bmp after 640 x 0", 0}, {"GLcr_bmp after -5 x -5", 0},
+             {"GLcr_bmp after 640 x 480", 1}, {"shows the picture", 1}}},
     {"renderGL_null_picture_on_the_display",
-     [] { open_display(); renderGL(640, 480, 0, 0, 0, 0, 0, 0, nullptr); return 0; }, 0},
+     [] { return presentation_untouched([] { renderGL(640, 480, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, nullptr); }); },
+     kPresentationUntouched},
+    {"doublebuffering_without_buf_on_the_display",
+     [] { return presentation_untouched([] { buf = nullptr; doublebuffering(); }); }, kPresentationUntouched},
+    {"doublebuffering_without_gl_on_the_display",
+     [] { return presentation_untouched([] { gl = nullptr; doublebuffering(); }); }, kPresentationUntouched},
     // Sizes past what a bitmap can have: the area and the staging bitmap are refused.
     {"dissolvcas_area_past_the_int_range", [] { return cas_run(true, true, INT_MAX, INT_MAX, 4); }, 1},
     {"renderGL_past_the_int_range_on_the_display",

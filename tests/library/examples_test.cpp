@@ -40,24 +40,14 @@ const Way kWays[] = {
 
 using Row = std::tuple<Example, Way>;
 
-// An ALSA set-up whose default device cannot be opened.
-std::string home_without_sound()
-{
-    const std::string home = temp_dir();
-    std::ofstream(home + "/.asoundrc") << "pcm.!default {\n  type hw\n  card 99\n}\n"
-                                          "ctl.!default {\n  type hw\n  card 99\n}\n";
-    return home;
-}
-
 class ExampleRun : public ::testing::TestWithParam<Row> {};
 
 TEST_P(ExampleRun, ShowsItsFramesAndQuitsOnEsc)
 {
     const Example &example = std::get<0>(GetParam());
     const Way &way = std::get<1>(GetParam());
-    XServer own = start_xvfb();
-    ASSERT_FALSE(own.display.empty());
-    setenv("DISPLAY", own.display.c_str(), 1);
+    OwnXServer own;
+    ASSERT_TRUE(own.running());
     // From the data folder, where looping_music finds the tour's tune. In the sanitizer
     // build leaks are not looked for: Mesa's driver, unloaded by the time the leak check
     // runs at exit, leaves allocations no suppression can name.
@@ -66,10 +56,8 @@ TEST_P(ExampleRun, ShowsItsFramesAndQuitsOnEsc)
                               {"HOME=" + home_without_sound(),
                                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
     // The limits are generous: on a loaded machine software OpenGL is slow to start.
-    const unsigned long win = find_window(example.name, 30);
+    const unsigned long win = window_with_keyboard(example.name, 30);
     ASSERT_NE(win, 0u) << p.stderr_text();
-    // The pointer over the window gives it the keyboard (no window manager runs here).
-    ASSERT_TRUE(xdotool("mousemove --window " + std::to_string(win) + " 300 200"));
     Box seen;
     for (int i = 0; i < 300 && seen.empty(); i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -96,9 +84,8 @@ void PrintTo(const Row &row, std::ostream *os)
 // must still be heard after it has had time to end several times.
 TEST(LoopingMusic, PlaysTheTuneAgainEachTimeItEnds)
 {
-    XServer own = start_xvfb();
-    ASSERT_FALSE(own.display.empty());
-    setenv("DISPLAY", own.display.c_str(), 1);
+    OwnXServer own;
+    ASSERT_TRUE(own.running());
     const std::string home = temp_dir(), folder = temp_dir();
     const std::string raw = home + "/sound.raw";
     std::ofstream(home + "/.asoundrc") << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n"
@@ -109,9 +96,8 @@ TEST(LoopingMusic, PlaysTheTuneAgainEachTimeItEnds)
     }
     Program p = start_program(std::string(EXAMPLES_INSIDE) + "/looping_music", folder,
                               {"HOME=" + home, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
-    const unsigned long win = find_window("looping_music", 30);
+    const unsigned long win = window_with_keyboard("looping_music", 30);
     ASSERT_NE(win, 0u) << p.stderr_text();
-    ASSERT_TRUE(xdotool("mousemove --window " + std::to_string(win) + " 300 200"));
 
     // How much was captured, in stereo frames (Allegro writes unsigned 16-bit, silence
     // being 0x8000), and whether its last second holds sound. Played once and stopped,

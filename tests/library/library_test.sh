@@ -91,12 +91,18 @@ exec pkg-config "$@"
 EOS
   chmod +x "$work/pkg-config"
   outside_build "$consumer" "$work/subproject" -DVEMO2GL_SOURCE="$source" \
-      -DPKG_CONFIG_EXECUTABLE="$work/pkg-config"
+      -DPKG_CONFIG_EXECUTABLE="$work/pkg-config" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
   run_consumer "$work/subproject/consumer"
   # Only the library and the game were built: no demo, tour, gallery, test or example.
   built=$(find "$work/subproject" -path '*/CMakeFiles' -prune -o -type f \
           \( -perm -u+x -o -name '*.a' \) -printf '%P\n' | sort | tr '\n' ' ')
-  [ "$built" = "consumer vemo2gl/libvemo2gl.a " ] || fail "a subproject build made: $built"
+  [ "$built" = "consumer vemo2gl/src/libvemo2gl.a " ] || fail "a subproject build made: $built"
+  # The files whose row loops are built for speed get their option in a game's build too,
+  # which sets no build type of its own here.
+  for file in dissolvenza.cpp dissolvworm.cpp; do
+    grep "\"command\": .*/$file\"" "$work/subproject/compile_commands.json" | grep -q -- ' -O3 ' ||
+      fail "$file is compiled without -O3 in a game's build"
+  done
   ;;
 examples)
   prefix=$2 examples=$3 work=$4

@@ -2,6 +2,8 @@
 // real lame encoder, then cut or padded to the sizes the tests need. Layer I and II
 // files are frames with valid headers and empty bodies, which is all a refusal needs.
 //   mkmp3 OUTDIR
+#include "lame.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,11 +46,11 @@ Bytes read(const std::string &name)
 
 // A gliding tone over a little noise, different on each channel, so that any stretch of
 // the sound has one clear alignment against another decode.
-Bytes signal(double seconds, int rate, int channels)
+std::vector<short> signal(double seconds, int rate, int channels)
 {
     const long frames = static_cast<long>(seconds * rate);
-    Bytes pcm;
-    pcm.reserve(static_cast<size_t>(frames) * channels * 2);
+    std::vector<short> pcm;
+    pcm.reserve(static_cast<size_t>(frames) * channels);
     unsigned noise = 12345;
     double phase[2] = {0, 0};
     for (long i = 0; i < frames; i++) {
@@ -58,9 +60,7 @@ Bytes signal(double seconds, int rate, int channels)
             phase[c] += 2 * M_PI * freq / rate;
             noise = noise * 1103515245u + 12345u;
             const double v = 0.35 * std::sin(phase[c]) + 0.05 * ((noise >> 16) / 32768.0 - 1.0);
-            const int s = static_cast<int>(v * 32767);
-            pcm.push_back(static_cast<unsigned char>(s & 0xFF));
-            pcm.push_back(static_cast<unsigned char>((s >> 8) & 0xFF));
+            pcm.push_back(static_cast<short>(v * 32767));
         }
     }
     return pcm;
@@ -70,19 +70,10 @@ Bytes signal(double seconds, int rate, int channels)
 // (quality `-kbps`, 0 to 9) when kbps is negative.
 Bytes encode(const std::string &name, double seconds, int rate, int channels, int kbps)
 {
-    write(name + ".raw", signal(seconds, rate, channels));
-    // lame's stderr is dropped: its libsndfile build warns about raw input on every run.
-    char cmd[1024];
-    std::snprintf(cmd, sizeof cmd,
-                  "lame --quiet -r -s %g --bitwidth 16 --signed --little-endian -m %s %s %d "
-                  "'%s' '%s' 2>/dev/null",
-                  rate / 1000.0, channels == 2 ? "j" : "m", kbps < 0 ? "-V" : "-b",
-                  kbps < 0 ? -kbps : kbps, path(name + ".raw").c_str(), path(name).c_str());
-    if (std::system(cmd) != 0) {
-        std::fprintf(stderr, "mkmp3: lame failed: %s\n", cmd);
+    if (!lame_encode(signal(seconds, rate, channels), rate, channels, kbps, path(name))) {
+        std::fprintf(stderr, "mkmp3: lame could not encode %s\n", path(name).c_str());
         std::exit(1);
     }
-    std::remove(path(name + ".raw").c_str());
     return read(name);
 }
 

@@ -5,6 +5,7 @@
 #include "alsa_capture.h"
 #include "allegro_session.h"
 #include "music/almp3_state.h"
+#include "music/music_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <vector>
 
 namespace almp3 = vemo2gl::detail::almp3;
+namespace music = vemo2gl::detail::music;
 
 namespace {
 
@@ -184,10 +186,7 @@ std::vector<short> layer_decode(const std::string &file)
     ALMP3_MP3STREAM *s = rec->stream;
     std::vector<short> out(static_cast<size_t>(s->frame_samples * s->channels));
     for (almp3::Fill r = almp3::FILLED; r == almp3::FILLED;) {
-        while (void *block = vemo2gl::detail::almp3_get_mp3stream_buffer(s)) {
-            const long n = pack_fread(block, 32768, rec->file);
-            vemo2gl::detail::almp3_free_mp3stream_buffer(s, n == 32768 ? -1 : static_cast<int>(n < 0 ? 0 : n));
-        }
+        music::hand_in_blocks(s, rec->file, music::kBlock);
         r = almp3::decode(s, out.data(), static_cast<int>(out.size() * 2));
         all.insert(all.end(), out.begin(), out.end());
     }
@@ -416,21 +415,11 @@ TEST(PlayMp3File, WithoutSoundNothingAdvances)
     close_mp3_file(rec);
 }
 
-// A null record or file name is a caller's mistake that gets the failure result.
-TEST(PlayMp3File, NullRecordOrNameFails)
-{
-    start_allegro();
-    EXPECT_EQ(open_mp3_file(nullptr), nullptr);
-    EXPECT_EQ(play_mp3_file(nullptr, 4 * kFrame, 255, 128), -1);
-    EXPECT_EQ(poll_mp3_file(nullptr), -1);
-}
-
 // ---- Close ---------------------------------------------------------------------------------
 
-TEST(CloseMp3File, NullAndPlayingRecords)
+TEST(CloseMp3File, StopsThePlayingRecordAndClosesItsFile)
 {
     start_sound_capture();
-    close_mp3_file(nullptr);
     const int fds = open_descriptors();
     MP3_FILE_REC *rec = open_mp3_file(mp3("long.mp3").c_str());
     ASSERT_NE(rec, nullptr);

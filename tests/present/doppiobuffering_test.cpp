@@ -186,16 +186,6 @@ protected:
     BITMAP *dest = nullptr;
 };
 
-// Number of pixels where two bitmaps of the same size differ.
-int differing(BITMAP *x, BITMAP *y)
-{
-    int n = 0;
-    for (int j = 0; j < x->h; j++)
-        for (int i = 0; i < x->w; i++)
-            n += getpixel(x, i, j) != getpixel(y, i, j);
-    return n;
-}
-
 TEST_F(PacingOnDisplay, CopiesTheFrameAndClearsTheBuffer)
 {
     BITMAP *expected = create_bitmap(640, 480);
@@ -203,9 +193,9 @@ TEST_F(PacingOnDisplay, CopiesTheFrameAndClearsTheBuffer)
 
     doppiobuffering(60, buffer, dest, 0, 0, 2);
 
-    EXPECT_EQ(differing(dest, expected), 0);
+    EXPECT_TRUE(same_pixels(expected, dest));
     BITMAP *black = filled(640, 480, 0x000000);
-    EXPECT_EQ(differing(buffer, black), 0);
+    EXPECT_TRUE(same_pixels(black, buffer));
     EXPECT_EQ(pacing::bittext2, nullptr) << "show 0 makes no overlay bitmap";
     EXPECT_EQ(pacing::arrtext, 0);
     destroy_bitmap(black);
@@ -227,7 +217,7 @@ TEST_F(PacingOnDisplay, OverlayShowsTheLastCountAtTenTen)
     doppiobuffering(60, buffer, dest, 1, 0, 2);
 
     EXPECT_STREQ(pacing::score, "FPS: 1234 ");
-    EXPECT_EQ(differing(dest, expected), 0);
+    EXPECT_TRUE(same_pixels(expected, dest));
     int white = 0;
     for (int y = 10; y < 18; y++)
         for (int x = 10; x < 90; x++)
@@ -236,9 +226,7 @@ TEST_F(PacingOnDisplay, OverlayShowsTheLastCountAtTenTen)
     ASSERT_NE(pacing::bittext2, nullptr);
     EXPECT_EQ(pacing::bittext2->w, 128);
     EXPECT_EQ(pacing::bittext2->h, 16);
-    for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 128; x++)
-            ASSERT_EQ(rgb_at(pacing::bittext2, x, y), kMagenta) << "left ready for the next call";
+    EXPECT_TRUE(same_pixels(pacing::bittext2, everywhere(kMagenta))) << "left ready for the next call";
     destroy_bitmap(expected);
 }
 }

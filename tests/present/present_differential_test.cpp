@@ -1,4 +1,4 @@
-// The presentation against the one first written (tests/reference), on the real display:
+// The presentation against its step-by-step reference (tests/reference), on the real display:
 // every frame is drawn both ways from the same picture and the window read back after
 // each must be the same, pixel for pixel. Distant and steep quads sample the smallest
 // texture levels, where a wrong level would show; a run of different pictures shows a
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
-#include "present_state.h"
+#include "present/present_state.h"
 #include "reference.h"
 #include "reference_present.h"
 
@@ -36,19 +36,6 @@ const Placement kPlacements[] = {
     {"edge-on, turned", 0.0f, 0.1f, -2.0f, -89.0f, 0.0f, 30.0f},
 };
 
-std::string first_difference(const Frame &a, const Frame &b)
-{
-    if (a.w != b.w || a.h != b.h)
-        return "window sizes differ";
-    long count = 0;
-    std::string where;
-    for (int y = 0; y < a.h; y++)
-        for (int x = 0; x < a.w; x++)
-            if (a.at(x, y) != b.at(x, y) && count++ == 0)
-                where = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    return count ? std::to_string(count) + " pixels differ, first at " + where : "";
-}
-
 // Every placement, each shown with pictures of the given size in turn, by the reference
 // and by the toolkit, staging bitmaps of staging_w x staging_h.
 void compare_runs(int staging_w, int staging_h, int picture_w, int picture_h)
@@ -64,7 +51,7 @@ void compare_runs(int staging_w, int staging_h, int picture_w, int picture_h)
             };
             const Frame expected = show(reference_present::renderGL);
             const Frame got = show(renderGL);
-            ASSERT_EQ(first_difference(expected, got), "")
+            ASSERT_TRUE(same_pixels(expected, got))
                 << p.name << " placement, frame " << frame;
         }
     }
@@ -83,7 +70,7 @@ TEST(PresentationDifferential, DemoSizeMatchesTheReference)
     // Mesa's software driver is the one this project runs on: the levels made here are
     // proven identical on it, so the comparison above was of the kept texture.
     if (on_llvmpipe()) {
-        EXPECT_EQ(present::own_levels, 1);
+        EXPECT_EQ(present::level_source, present::LevelSource::kept);
     }
 }
 
@@ -94,16 +81,16 @@ TEST(PresentationDifferential, OddStagingSizeAndScaledPictures)
     open_display();
     compare_runs(333, 251, 200, 517);
     if (on_llvmpipe()) {
-        EXPECT_EQ(present::own_levels, 0);
+        EXPECT_EQ(present::level_source, present::LevelSource::driver);
     }
 }
 
 TEST(PresentationDifferential, DriverLevelsWhenChosen)
 {
     open_display();
-    present::own_levels = 0;
+    present::level_source = present::LevelSource::driver;
     compare_runs(640, 480, 640, 480);
-    EXPECT_EQ(present::own_levels, 0);
+    EXPECT_EQ(present::level_source, present::LevelSource::driver);
 }
 
 // The kept texture is brought up to date row by row: a frame replaces only the rows that
@@ -153,7 +140,7 @@ TEST(PresentationDifferential, FramesChangingInPartsMatchTheReference)
                 return read_front();
             };
             const Frame expected = show(reference_present::renderGL);
-            ASSERT_EQ(first_difference(expected, show(renderGL)), "")
+            ASSERT_TRUE(same_pixels(expected, show(renderGL)))
                 << p.name << " placement, after changing " << c.name;
         }
     }
@@ -212,7 +199,7 @@ void compare_doublebuffering_runs()
         Bitmap ref_big(create_bitmap(700, 500));
         blit(big_gl.get(), ref_big.get(), 0, 0, 0, 0, 700, 500);
         const Frame got = frame(own_buf.get(), own_gl.get(), doublebuffering);
-        ASSERT_EQ(first_difference(expected, got), "") << s.name;
+        ASSERT_TRUE(same_pixels(expected, got)) << s.name;
         EXPECT_TRUE(same_pixels(ref_buf.get(), own_buf.get())) << s.name << ": buf";
         EXPECT_TRUE(same_pixels(ref_gl.get(), own_gl.get())) << s.name << ": gl";
         EXPECT_TRUE(same_pixels(reference_present::GLbmp2, present::GLbmp2)) << s.name << ": staging";
@@ -226,16 +213,16 @@ TEST(PresentationDifferential, DoublebufferingMatchesTheReferenceFrameByFrame)
 {
     compare_doublebuffering_runs();
     if (on_llvmpipe()) {
-        EXPECT_EQ(present::own_levels, 1);
+        EXPECT_EQ(present::level_source, present::LevelSource::kept);
     }
 }
 
 TEST(PresentationDifferential, DoublebufferingWithDriverLevelsMatchesTheReference)
 {
     open_display();
-    present::own_levels = 0;
+    present::level_source = present::LevelSource::driver;
     compare_doublebuffering_runs();
-    EXPECT_EQ(present::own_levels, 0);
+    EXPECT_EQ(present::level_source, present::LevelSource::driver);
 }
 
 // The GL state a caller finds after renderGL, with some of its own set before.

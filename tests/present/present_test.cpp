@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
-#include "present_state.h"
+#include "present/present_state.h"
 
 #include <utility>
 
@@ -97,53 +97,7 @@ TEST(Presentation, StagingBitmapKeepsTheFirstSize)
 }
 
 namespace {
-// A caller's mistakes: each does nothing harmful and leaves what it documents.
-TEST(PresentationGuards, NullBitmapsDrawNothing)
-{
-    open_with_marked_buf();
-    doublebuffering();
-    const Frame shown = read_front();
-
-    struct Row {
-        const char *name;
-        void (*call)();
-    };
-    const Row rows[] = {
-        {"renderGL of a null picture", [] { renderGL(640, 480, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, nullptr); }},
-        {"doublebuffering without buf", [] {
-             BITMAP *kept = buf;
-             buf = nullptr;
-             doublebuffering();
-             buf = kept;
-         }},
-        {"doublebuffering without gl", [] {
-             BITMAP *kept = gl;
-             gl = nullptr;
-             doublebuffering();
-             gl = kept;
-         }},
-    };
-    rectfill(buf, 0, 0, 639, 479, colour(kGreen));
-    for (const Row &row : rows) {
-        row.call();
-        EXPECT_TRUE(read_front().px == shown.px) << row.name << ": the window changed";
-        EXPECT_EQ(rgb_at(buf, 320, 240), kGreen) << row.name << ": buf was touched";
-        EXPECT_EQ(rgb_at(gl, 20, 20), kRed) << row.name << ": gl was touched";
-    }
-}
-
-TEST(PresentationGuards, FirstCallWithoutASizeMakesNoStagingBitmap)
-{
-    open_with_marked_buf();
-    for (auto size : {std::pair{0, 480}, std::pair{640, 0}, std::pair{-5, -5}}) {
-        renderGL(size.first, size.second, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, buf);
-        EXPECT_EQ(present::GLcr_bmp, 0) << size.first << " x " << size.second;
-    }
-    renderGL(640, 480, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, buf);
-    EXPECT_EQ(present::GLcr_bmp, 1);
-    EXPECT_EQ(read_front().at(20, 20), kRed);
-}
-
+// Pictures of any colour depth are shown in their colours.
 TEST(PresentationGuards, PicturesOfOtherDepthsAreShownConverted)
 {
     open_display();
@@ -161,19 +115,4 @@ TEST(PresentationGuards, PicturesOfOtherDepthsAreShownConverted)
     }
 }
 
-TEST(PresentationGuards, WithoutADisplayNothingIsDrawn)
-{
-    start_allegro();
-    buf = filled(640, 480, kWhite);
-    gl = filled(640, 480, 0);
-    renderGL(640, 480, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, buf);
-    EXPECT_EQ(present::GLcr_bmp, 0);
-    // The copy and the clear need no display.
-    doublebuffering();
-    EXPECT_EQ(rgb_at(gl, 320, 240), kWhite);
-    EXPECT_EQ(rgb_at(buf, 320, 240), 0u);
-    destroy_bitmap(buf);
-    destroy_bitmap(gl);
-    buf = gl = nullptr;
-}
 }

@@ -89,9 +89,8 @@ TEST_P(ProgramExit, EndsByItselfWithTheWaysStatus)
 {
     const Subject &subject = std::get<0>(GetParam());
     const Ending &ending = std::get<1>(GetParam());
-    XServer own = start_xvfb();
-    ASSERT_FALSE(own.display.empty());
-    setenv("DISPLAY", own.display.c_str(), 1);
+    OwnXServer own;
+    ASSERT_TRUE(own.running());
 
     // A few milliseconds apart: a busy X server refuses some of ten connections at once.
     // While starting, copy i is told 50 * i ms after its start: from before Allegro is up,

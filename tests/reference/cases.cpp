@@ -1,4 +1,5 @@
-// Generated pictures for the comparisons between the references and the toolkit.
+// Generated pictures for the comparisons between the references and the toolkit, and
+// the turned draw the references share among themselves.
 #include "reference.h"
 
 int pick(std::mt19937 &rng, int lo, int hi)
@@ -17,4 +18,11 @@ BITMAP *random_picture(std::mt19937 &rng, int w, int h, double opaque)
                      solid(rng) ? makecol(pick(rng, 0, 254), pick(rng, 0, 255), pick(rng, 0, 255))
                                 : magenta);
     return bmp;
+}
+
+void reference_pivot(BITMAP *dest, BITMAP *spr, int x, int y, int cx, int cy, int angle)
+{
+    auto fix = [](int v) { return static_cast<fixed>(static_cast<unsigned>(v) * 65536u); };
+    dest->vtable->pivot_scaled_sprite_flip(dest, spr, fix(x), fix(y), fix(cx), fix(cy),
+                                           fix(angle), itofix(1), FALSE);
 }

@@ -1,10 +1,12 @@
-// Step-by-step forms of the routines that have fast paths in the toolkit, each with module
-// state of its own, so that a test or a benchmark can run a reference and the toolkit's
-// routine side by side in one process; and the generated pictures the comparisons use.
+// The step-by-step forms of the toolkit's routines that have fast forms, for the
+// differential tests and the benchmarks, and the generated pictures they run on. Each
+// keeps module state of its own under the names the routine's own state has, so that a
+// test can run a reference and the toolkit's routine side by side in one process and
+// compare every variable. Nothing here is shared with the toolkit's sources.
 #ifndef VEMO2GL_TESTS_REFERENCE_H
 #define VEMO2GL_TESTS_REFERENCE_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
 
 #include <random>
 
@@ -13,7 +15,8 @@ extern int arr;
 extern BITMAP *bit2, *bit4;
 extern int collx, colly;
 extern int collcolore, collcolore2;
-// The collision test as written first: two whole-canvas fills, two whole draws, the scan.
+// The collision test: both canvases refilled and both sprites drawn whole on every call,
+// then the (cw + 1) x (ch + 1) points scanned column by column.
 int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2,
                int x2, int y2);
 }
@@ -21,8 +24,8 @@ int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BIT
 namespace reference_sprites {
 extern int data;
 extern BITMAP *oggetto1;
-// The sprite as written first: stretch onto the whole canvas, turn the whole canvas,
-// refill the whole canvas.
+// The sprite: stretched onto the whole canvas, the whole canvas turned onto dest, the
+// whole canvas refilled.
 void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, int zx,
             int zy);
 }
@@ -37,8 +40,8 @@ extern float inc[kRows];
 extern int scorrimentox[kRows], scorrimentoy[kRows];
 extern int immy1;
 extern int a;
-// The scroller as written first: every row stretched in full, the strip tiled with
-// draw_sprite and copied into its right half.
+// The scroller: the picture tiled into both halves of the strip with draw_sprite, every
+// row stretched in full with stretch_blit, the result drawn turned.
 void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py,
                int angle);
 // Back to the state before the first call, its bitmaps released.
@@ -47,8 +50,8 @@ void reset();
 
 namespace reference_fade {
 extern int dissflag;
-// The fade as written first: show work, clear it, then A and B through Allegro's
-// translucent sprite draw, each over a colour stand-in made for the call when null.
+// The fade: show work, clear it, then A and B through Allegro's translucent sprite draw,
+// each over a colour stand-in made for the call when null.
 void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
                  int colB, int w, int h, int level);
 }
@@ -61,12 +64,17 @@ extern BITMAP *diswormdest4[kColumns];
 extern int disrandwoy[kColumns];
 extern float diswormciclo[kColumns];
 extern int diswra;
-// The column dissolve as written first (with every column starting at one pixel a call
-// or more): one strip bitmap of A per column, B copied whole into the run's frame and one
-// strip blit per column every call, the frame copied to dest.
+// The column dissolve: one capture of A's strip per column, B copied whole into the
+// run's frame and one strip blit per column every call, the frame copied to dest.
 int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
                 int colB, int w, int h, int speed, int step);
 }
+
+// pivot_sprite(dest, spr, x, y, cx, cy, itofix(angle)) for whole numbers that may be
+// negative: itofix shifts them left, which C++ leaves undefined for negative ints, so
+// the 16.16 values are made here by multiplying in unsigned arithmetic (the bits wrap
+// the same way, so a large angle stays on the circle).
+void reference_pivot(BITMAP *dest, BITMAP *spr, int x, int y, int cx, int cy, int angle);
 
 // A w x h picture of random colours with holes of magenta: each pixel is opaque with
 // probability `opaque` (0 gives an all-magenta picture, 1 one without holes).

@@ -1,15 +1,18 @@
-// The textured-quad presentation exactly as first written: scale src into the staging
-// bitmap, let AllegroGL make a mipmapped texture of it (the driver generating the smaller
-// levels), draw it on the quad, delete it, flip.
+// The step-by-step algorithm, kept independent of the fast form it checks.
+// The textured-quad presentation: every frame src is scaled into the staging bitmap,
+// AllegroGL makes a new mipmapped texture of it (the driver making the smaller levels),
+// the texture is drawn once on the quad under the perspective projection, deleted, and
+// the buffers flipped. doublebuffering copies buf to gl, shows gl so, clears the OpenGL
+// buffers and buf.
 #include "reference_present.h"
 
 #include <alleggl.h>
 
 namespace reference_present {
-int GLw = 0, GLh = 0;
-int GLcr_bmp = 0;
-BITMAP *GLbmp2 = nullptr;
-GLuint GLtex = 0;
+int GLw = 0, GLh = 0;      // size given to the latest call
+int GLcr_bmp = 0;          // 1 once the staging bitmap exists
+BITMAP *GLbmp2 = nullptr;  // staging bitmap, of the first call's size
+GLuint GLtex = 0;          // texture of the current frame
 
 void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, float rz,
               BITMAP *src)

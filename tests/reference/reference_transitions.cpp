@@ -1,34 +1,26 @@
-// The two-layer fade and the falling-column dissolve exactly as first written: the fade
-// with two translucent sprite draws through Allegro's blender, the column dissolve with
-// one strip of A per column, B copied whole and one strip blit per column every call.
+// The step-by-step algorithm, kept independent of the fast form it checks.
+// The two-layer fade and the falling-column dissolve. The fade shows work, clears it and
+// lays A and then B over black with Allegro's translucent sprite draw. The column
+// dissolve keeps, for each column, a capture of A's strip below it, and every call copies
+// B whole into the run's frame, pastes each column's strip at its drop and copies the
+// frame to dest. A null picture is a plain area of its colour, made for as long as it is
+// drawn from.
 #include "reference.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <iterator>
 
 namespace {
-// Picture img, or while it lives a w x h bitmap cleared to col when img is null.
-struct Standin {
-    BITMAP *own = nullptr;
-    BITMAP *pic;
-    Standin(BITMAP *img, int col, int w, int h) : pic(img)
-    {
-        if (!img) {
-            own = pic = create_bitmap(w, h);
-            clear_to_color(own, col);
-        }
-    }
-    ~Standin()
-    {
-        if (own)
-            destroy_bitmap(own);
-    }
-};
+// A w x h bitmap cleared to col, standing in for a null picture.
+BITMAP *plain_area(int col, int w, int h)
+{
+    BITMAP *area = create_bitmap(w, h);
+    clear_to_color(area, col);
+    return area;
+}
 }
 
 namespace reference_fade {
-int dissflag = 0;
+int dissflag = 0;   // 1 once the fade has been called
 
 void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
                  int colB, int w, int h, int level)
@@ -37,46 +29,61 @@ void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *img
     clear(work);
     if (dissflag == 0)
         dissflag = 1;
-    {
-        Standin a(imgA, colA, w, h);
-        set_trans_blender(0, 0, 0, 255 - level);
-        draw_trans_sprite(work, a.pic, 0, 0);
-    }
-    Standin b(imgB, colB, w, h);
+
+    BITMAP *a = imgA ? imgA : plain_area(colA, w, h);
+    set_trans_blender(0, 0, 0, 255 - level);
+    draw_trans_sprite(work, a, 0, 0);
+    if (a != imgA)
+        destroy_bitmap(a);
+
+    BITMAP *b = imgB ? imgB : plain_area(colB, w, h);
     set_trans_blender(0, 0, 0, level);
-    draw_trans_sprite(work, b.pic, 0, 0);
+    draw_trans_sprite(work, b, 0, 0);
+    if (b != imgB)
+        destroy_bitmap(b);
 }
 }
 
 namespace reference_column_dissolve {
-int diswormflag = 0;
-BITMAP *diswormdest3 = nullptr;
-BITMAP *diswormdest4[kColumns] = {};
-int disrandwoy[kColumns] = {};
-float diswormciclo[kColumns] = {};
-int diswra = 0;
+int diswormflag = 0;                      // 1 while a run is under way
+BITMAP *diswormdest3 = nullptr;           // the frame being composed
+BITMAP *diswormdest4[kColumns] = {};      // capture of A's strip, by the column's left x
+int disrandwoy[kColumns] = {};            // speed of each column, pixels per call
+float diswormciclo[kColumns] = {};        // how far each column has dropped
+int diswra = 0;                           // column cursor
 
 int dissolvworm(BITMAP *, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
                 int w, int h, int speed, int step)
 {
+    // Sizes the run cannot work with end it at once.
     if (h < 20 || step < 1 || step > w || w >= kColumns)
         return 1;
+
     if (diswormflag == 0) {
         diswormdest3 = create_bitmap(w, h);
         clear(diswormdest3);
-        Standin a(imgA, colA, w, h);
+        BITMAP *a = imgA ? imgA : plain_area(colA, w, h);
         for (diswra = 0; diswra <= w; diswra += step) {
             diswormdest4[diswra] = create_bitmap(step, h);
             clear(diswormdest4[diswra]);
-            blit(a.pic, diswormdest4[diswra], diswra, 0, 0, 0, step, h);
-            disrandwoy[diswra] = std::max(std::rand() % (h / 20), std::max(h / 240, 1));
+            blit(a, diswormdest4[diswra], diswra, 0, 0, 0, step, h);
+            // Every column moves from the start, at one pixel a call or more: one that
+            // stood still could never take the common speed, nor end the run.
+            disrandwoy[diswra] = std::rand() % (h / 20);
+            if (disrandwoy[diswra] < h / 240)
+                disrandwoy[diswra] = h / 240;
+            if (disrandwoy[diswra] < 1)
+                disrandwoy[diswra] = 1;
         }
+        if (a != imgA)
+            destroy_bitmap(a);
         diswormflag = 1;
     }
-    {
-        Standin b(imgB, colB, w, h);
-        blit(b.pic, diswormdest3, 0, 0, 0, 0, w, h);
-    }
+
+    BITMAP *b = imgB ? imgB : plain_area(colB, w, h);
+    blit(b, diswormdest3, 0, 0, 0, 0, w, h);
+    if (b != imgB)
+        destroy_bitmap(b);
     for (diswra = 0; diswra <= w; diswra += step) {
         diswormciclo[diswra] += disrandwoy[diswra];
         if (diswormciclo[diswra] >= h / 20)
@@ -85,19 +92,19 @@ int dissolvworm(BITMAP *, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, in
              static_cast<int>(diswormciclo[diswra]), step, h);
     }
     blit(diswormdest3, dest, 0, 0, 0, 0, w, h);
-    if (diswormciclo[step] > 2 * (h + h / 20)) {
-        for (BITMAP *&strip : diswormdest4) {
-            if (strip)
-                destroy_bitmap(strip);
-            strip = nullptr;
-        }
-        destroy_bitmap(diswormdest3);
-        diswormdest3 = nullptr;
-        std::fill(std::begin(disrandwoy), std::end(disrandwoy), 0);
-        std::fill(std::begin(diswormciclo), std::end(diswormciclo), 0.0f);
-        diswormflag = 0;
-        return 1;
+
+    if (!(diswormciclo[step] > 2 * (h + h / 20)))
+        return 0;
+    for (int x = 0; x < kColumns; x++) {
+        if (diswormdest4[x])
+            destroy_bitmap(diswormdest4[x]);
+        diswormdest4[x] = nullptr;
+        disrandwoy[x] = 0;
+        diswormciclo[x] = 0.0f;
     }
-    return 0;
+    destroy_bitmap(diswormdest3);
+    diswormdest3 = nullptr;
+    diswormflag = 0;
+    return 1;
 }
 }

@@ -20,15 +20,12 @@ namespace theirs = reference_scroller;
 // Empty when both are null or hold the same pixels, else what differs.
 std::string differ(BITMAP *x, BITMAP *y)
 {
-    if (!x || !y)
-        return x == y ? "" : "only one exists";
-    if (x->w != y->w || x->h != y->h || bitmap_color_depth(x) != bitmap_color_depth(y))
-        return "sizes differ";
-    const size_t bytes = static_cast<size_t>(x->w) * ((bitmap_color_depth(x) + 7) / 8);
-    for (int r = 0; r < x->h; r++)
-        if (std::memcmp(x->line[r], y->line[r], bytes) != 0)
-            return "row " + std::to_string(r) + " differs";
-    return "";
+    const Difference d = pixel_difference(x, y);
+    if (d.none())
+        return "";
+    std::ostringstream out;
+    out << d;
+    return out.str();
 }
 
 template <typename T>

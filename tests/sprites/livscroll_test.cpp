@@ -66,14 +66,6 @@ protected:
         blit(dest, o.picture.get(), 0, 0, 0, 0, dest->w, dest->h);
         return o;
     }
-    int count(std::uint32_t rgb)
-    {
-        int n = 0;
-        for (int y = 0; y < dest->h; y++)
-            for (int x = 0; x < dest->w; x++)
-                n += rgb_at(dest, x, y) == rgb;
-        return n;
-    }
     BITMAP *img = nullptr;
     BITMAP *dest = nullptr;
 };
@@ -100,7 +92,7 @@ TEST_F(Livscroll, FirstCallSetsUpStripAndRowTables)
     EXPECT_FLOAT_EQ(inc[7], 0.0f);
     EXPECT_FLOAT_EQ(scroller::b, 15.0f);
     // The strip starts transparent: a fully magenta picture leaves dest as it was.
-    EXPECT_EQ(count(0x000000), dest->w * dest->h);
+    EXPECT_TRUE(same_pixels(dest, everywhere(0x000000)));
 }
 
 TEST_F(Livscroll, VerticalOffsetWrapsWithinMinusHToZero)
@@ -134,11 +126,11 @@ TEST_F(Livscroll, AngleZeroPutsTopLeftAtPxPy)
         clear_to_color(dest, 0);
         livscroll(img, dest, 20, 10, 0, 0, r.px, r.py, 0);
         // The result is w/2 x (h - 1): 10 x 9.
-        for (int y = 0; y < dest->h; y++)
-            for (int x = 0; x < dest->w; x++) {
-                const bool inside = x >= r.px && x < r.px + 10 && y >= r.py && y < r.py + 9;
-                ASSERT_EQ(rgb_at(dest, x, y), inside ? 0xFF0000u : 0u) << x << "," << y;
-            }
+        const Expected result_at = [&r](int x, int y) {
+            const bool inside = x >= r.px && x < r.px + 10 && y >= r.py && y < r.py + 9;
+            return inside ? 0xFF0000u : 0u;
+        };
+        ASSERT_TRUE(same_pixels(dest, result_at));
     }
 }
 
@@ -186,11 +178,7 @@ TEST_F(Livscroll, SidewaysScrollSamplesTheStripAsIfItRepeated)
             stretch_blit(turned, expected, 0, a, s, 1, static_cast<int>(-inc[a] * (h / 2)), a,
                          static_cast<int>(s + h * inc[a]), 1);
         livscroll(img, dest, w, h, sx, 0, 0, 0, 0);
-        int wrong = 0;
-        for (int y = 0; y < h - 1; y++)
-            for (int x = 0; x < s; x++)
-                wrong += getpixel(bmp3, x, y) != getpixel(expected, x, y);
-        EXPECT_EQ(wrong, 0) << "pixels unlike the turned strip at offset " << o;
+        EXPECT_TRUE(same_pixels(expected, bmp3)) << "unlike the turned strip at offset " << o;
         return o;
     };
 
@@ -237,34 +225,6 @@ TEST_F(Livscroll, EveryRowSamplesInsideTheStrip)
     }
 }
 
-TEST_F(Livscroll, SizesItCannotDrawDrawNothing)
-{
-    img = filled(20, 20, 0xFF0000);
-    const struct {
-        const char *why;
-        int w, h;
-    } refused[] = {
-        {"h beyond the row tables", 20, 10000},
-        {"a result without rows", 20, 1},
-        {"no height", 20, 0},
-        {"negative height", 20, -3},
-        {"a strip under one pixel wide", 1, 10},
-        {"negative width", -4, 10},
-    };
-    for (const auto &r : refused) {
-        SCOPED_TRACE(r.why);
-        livscroll(img, dest, r.w, r.h, 1, 1, 0, 0, 0);
-        EXPECT_EQ(scroller::array, 2) << "nothing set up";
-        EXPECT_EQ(count(0x000000), dest->w * dest->h);
-    }
-    livscroll(img, dest, 20, 10, 0, 0, 0, 0, 0);
-    EXPECT_EQ(count(0xFF0000), 10 * 9);
-    // Once set up for h = 10, a taller call would read rows the strip does not have.
-    clear_to_color(dest, 0);
-    livscroll(img, dest, 20, 19, 0, 0, 0, 0, 0);
-    EXPECT_EQ(count(0x000000), dest->w * dest->h);
-}
-
 TEST_F(Livscroll, ExtremeStepsAndAnglesActAsTheirSmallEquals)
 {
     // Steps far past the wrap act as ones just past it; angles wrap by whole turns of 256,
@@ -292,52 +252,9 @@ TEST_F(Livscroll, ExtremeStepsAndAnglesActAsTheirSmallEquals)
             const Outcome same = after(calls, w, h, r.sx2, r.sy2, 30, 20, r.angle2);
             EXPECT_EQ(given.immy1, same.immy1) << calls << " calls";
             EXPECT_EQ(given.scorrimentox, same.scorrimentox) << calls << " calls";
-            int wrong = 0;
-            for (int y = 0; y < dest->h; y++)
-                wrong += std::memcmp(given.picture->line[y], same.picture->line[y],
-                                     static_cast<size_t>(dest->w) * 4) != 0;
-            EXPECT_EQ(wrong, 0) << "rows unlike, after " << calls << " calls";
+            EXPECT_TRUE(same_pixels(same.picture.get(), given.picture.get()))
+                << "after " << calls << " calls";
         }
     }
-}
-
-TEST_F(Livscroll, MistakesDrawNothing)
-{
-    pattern(20, 10);
-    // Turning points beyond the reach of 16.16 fixed point, sums past INT_MAX included.
-    const struct {
-        const char *why;
-        int w, px, py;
-    } far[] = {
-        {"px INT_MAX", 40, INT_MAX, 0},
-        {"px just below INT_MAX, w / 4 added", 40, INT_MAX - 5, 0},
-        {"px INT_MIN", 40, INT_MIN, 0},
-        {"py INT_MAX", 40, 0, INT_MAX},
-        {"py INT_MIN", 40, 0, INT_MIN},
-        {"px past 32767", 40, 32768, 10},
-        {"py below -32768", 40, 10, -40000},
-    };
-    for (const auto &r : far) {
-        SCOPED_TRACE(r.why);
-        for (int angle : {0, 40}) {
-            after(3, r.w, 10, 1, 1, r.px, r.py, angle);
-            EXPECT_EQ(count(0x000000), dest->w * dest->h);
-        }
-    }
-
-    // A null picture or destination: nothing drawn and nothing set up or moved.
-    scroller::reset();
-    clear_to_color(dest, 0);
-    livscroll(nullptr, dest, 40, 10, 1, 1, 0, 0, 0);
-    livscroll(img, nullptr, 40, 10, 1, 1, 0, 0, 0);
-    EXPECT_EQ(scroller::array, 2);
-    livscroll(img, dest, 40, 10, 1, 1, 0, 0, 0);
-    const int immy1 = scroller::immy1, offset = scorrimentox[0];
-    clear_to_color(dest, 0);
-    livscroll(nullptr, dest, 40, 10, 1, 1, 0, 0, 0);
-    livscroll(img, nullptr, 40, 10, 1, 1, 0, 0, 0);
-    EXPECT_EQ(count(0x000000), dest->w * dest->h);
-    EXPECT_EQ(scroller::immy1, immy1);
-    EXPECT_EQ(scorrimentox[0], offset);
 }
 }

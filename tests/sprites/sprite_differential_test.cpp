@@ -4,18 +4,15 @@
 
 #include "allegro_session.h"
 #include "reference.h"
-#include "sprite_state.h"
+#include "sprites/sprite_state.h"
 
 namespace sprites = vemo2gl::detail::sprites;
 
 namespace {
-bool all_magenta(BITMAP *bmp)
+// Every pixel the raw value of magenta.
+::testing::AssertionResult all_magenta(BITMAP *bmp)
 {
-    for (int y = 0; y < bmp->h; y++)
-        for (int x = 0; x < bmp->w; x++)
-            if (getpixel(bmp, x, y) != 0xFF00FF)
-                return false;
-    return true;
+    return same_pixels(bmp->w, bmp->h, everywhere(0xFF00FF), raw_pixels(bmp));
 }
 
 // `count` generated calls onto two copies of one random destination, one drawn by the

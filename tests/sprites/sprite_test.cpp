@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
-#include "sprite_state.h"
+#include "sprites/sprite_state.h"
 
 #include <functional>
 

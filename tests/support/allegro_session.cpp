@@ -104,17 +104,6 @@ std::uint32_t rgb_at(BITMAP *bmp, int x, int y)
     return static_cast<std::uint32_t>(getr(c) << 16 | getg(c) << 8 | getb(c));
 }
 
-bool same_pixels(BITMAP *a, BITMAP *b)
-{
-    if (a->w != b->w || a->h != b->h)
-        return false;
-    for (int y = 0; y < a->h; y++)
-        for (int x = 0; x < a->w; x++)
-            if (getpixel(a, x, y) != getpixel(b, x, y))
-                return false;
-    return true;
-}
-
 BITMAP *filled(int w, int h, std::uint32_t rgb)
 {
     BITMAP *bmp = create_bitmap(w, h);

@@ -3,7 +3,8 @@
 #ifndef VEMO2GL_TESTS_ALLEGRO_SESSION_H
 #define VEMO2GL_TESTS_ALLEGRO_SESSION_H
 
-#include "toolkit.h"
+#include <vemo2gl/toolkit.h>
+#include "pixels.h"
 #include "xdisplay.h"
 
 #include <cstddef>
@@ -21,9 +22,6 @@ void open_display();
 constexpr std::uint32_t kMagenta = 0xFF00FF;
 int colour(std::uint32_t rgb);                    // makecol of a packed colour
 std::uint32_t rgb_at(BITMAP *bmp, int x, int y);  // packed colour of a pixel
-
-// Whether two bitmaps have the same size and the same pixel values.
-bool same_pixels(BITMAP *a, BITMAP *b);
 
 // A w x h memory bitmap filled with one packed colour.
 BITMAP *filled(int w, int h, std::uint32_t rgb);

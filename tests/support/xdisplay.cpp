@@ -328,3 +328,37 @@ void XServer::stop()
         pid = -1;
     }
 }
+
+OwnXServer::OwnXServer(const std::vector<std::string> &extra_args)
+    : server_(start_xvfb(extra_args))
+{
+    const char *old = std::getenv("DISPLAY");
+    had_display_ = old != nullptr;
+    old_display_ = old ? old : "";
+    if (running())
+        setenv("DISPLAY", server_.display.c_str(), 1);
+}
+
+OwnXServer::~OwnXServer()
+{
+    if (had_display_)
+        setenv("DISPLAY", old_display_.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+}
+
+unsigned long window_with_keyboard(const std::string &name, double seconds)
+{
+    const unsigned long win = find_window(name, seconds);
+    if (win != 0 && !xdotool("mousemove --window " + std::to_string(win) + " 300 200"))
+        return 0;
+    return win;
+}
+
+std::string home_without_sound()
+{
+    const std::string home = temp_dir();
+    std::ofstream(home + "/.asoundrc") << "pcm.!default {\n  type hw\n  card 99\n}\n"
+                                          "ctl.!default {\n  type hw\n  card 99\n}\n";
+    return home;
+}

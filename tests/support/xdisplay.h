@@ -78,6 +78,35 @@ struct XServer {
 };
 XServer start_xvfb(const std::vector<std::string> &extra_args = {});
 
+// This test's own X server: a private Xvfb made the display of the test and of every
+// program it starts (DISPLAY is set while it lives and put back when it goes away).
+// Check running() first: the server may not have started.
+class OwnXServer {
+public:
+    explicit OwnXServer(const std::vector<std::string> &extra_args = {});
+    ~OwnXServer();
+    OwnXServer(const OwnXServer &) = delete;
+    OwnXServer &operator=(const OwnXServer &) = delete;
+    bool running() const { return !server_.display.empty(); }
+    const std::string &display() const { return server_.display; }
+    // Ends the server now, as when a desktop session ends under its programs.
+    void stop() { server_.stop(); }
+
+private:
+    XServer server_;
+    bool had_display_ = false;   // DISPLAY as it was before
+    std::string old_display_;
+};
+
+// The window of this exact name, waiting up to `seconds`, with the pointer moved over it
+// so that it has the keyboard (on a private server no window manager gives it); 0 if it
+// did not show.
+unsigned long window_with_keyboard(const std::string &name, double seconds);
+
+// A home folder whose ALSA set-up has a default device that cannot be opened: a program
+// started with it as HOME runs without sound.
+std::string home_without_sound();
+
 // A fresh empty folder under the system's temporary folder.
 std::string temp_dir();
 

@@ -26,24 +26,6 @@ const Picture kPictures[] = {
     {"livscroll-1.png", 320, 240},   {"livscroll-2.png", 320, 240},
 };
 
-std::uint32_t packed(BITMAP *bmp, int x, int y)
-{
-    const int depth = bitmap_color_depth(bmp);
-    const int c = getpixel(bmp, x, y);
-    return static_cast<std::uint32_t>(getr_depth(depth, c)) << 16 |
-           static_cast<std::uint32_t>(getg_depth(depth, c)) << 8 |
-           static_cast<std::uint32_t>(getb_depth(depth, c));
-}
-
-// Fraction of pixels in which two pictures of one size differ.
-double differing(BITMAP *a, BITMAP *b)
-{
-    int n = 0;
-    for (int y = 0; y < a->h; y++)
-        for (int x = 0; x < a->w; x++)
-            n += packed(a, x, y) != packed(b, x, y);
-    return static_cast<double>(n) / (a->w * a->h);
-}
 
 TEST(Gallery, WritesEveryPictureWithoutADisplay)
 {
@@ -70,7 +52,7 @@ TEST(Gallery, WritesEveryPictureWithoutADisplay)
         std::set<std::uint32_t> colours;
         for (int y = 0; y < bmp->h && colours.size() < 3; y += 7)
             for (int x = 0; x < bmp->w; x += 7)
-                colours.insert(packed(bmp.get(), x, y));
+                colours.insert(colours_of(bmp.get())(x, y));
         EXPECT_GE(colours.size(), 3u) << "shows a picture, not a plain area";
         loaded.push_back(std::move(bmp));
     }
@@ -78,7 +60,9 @@ TEST(Gallery, WritesEveryPictureWithoutADisplay)
     for (int first : {0, 3, 6})
         for (int i = first; i < first + 2; i++) {
             SCOPED_TRACE(kPictures[i].name);
-            EXPECT_GT(differing(loaded[i].get(), loaded[i + 1].get()), 0.05);
+            const Difference d = pixel_difference(loaded[i + 1].get(), colours_of(loaded[i].get()));
+            EXPECT_TRUE(d.sizes.empty()) << d;
+            EXPECT_GT(d.share(), 0.05) << d;
         }
 }
 }

@@ -31,11 +31,8 @@ TEST(FadePictures, AreBrightAndUnlikeEachOther)
     ASSERT_TRUE(a && b);
     EXPECT_GT(brightness(a.get()), 140);
     EXPECT_GT(brightness(b.get()), 140);
-    int unlike = 0;
-    for (int y = 0; y < kH; y++)
-        for (int x = 0; x < kW; x++)
-            unlike += rgb_at(a.get(), x, y) != rgb_at(b.get(), x, y);
-    EXPECT_GT(unlike, kW * kH * 9 / 10);
+    const Difference unlike = pixel_difference(b.get(), colours_of(a.get()));
+    EXPECT_GT(unlike.share(), 0.9) << unlike;
 }
 
 TEST(FloorScene, StaysOnTheFrameAndAboveTheCaptionAtEveryTurn)

@@ -3,11 +3,11 @@
 // runs, silently.
 #include <gtest/gtest.h>
 
+#include "pixels.h"
 #include "xdisplay.h"
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <thread>
 
 namespace {
@@ -16,43 +16,18 @@ constexpr int kScenes = 5;
 // the exit status the test checks.
 const std::string kNoLeakReport = "ASAN_OPTIONS=detect_leaks=0";
 
-bool near(std::uint32_t a, std::uint32_t b, int tolerance)
-{
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        if (d > tolerance || d < -tolerance)
-            return false;
-    }
-    return true;
-}
-
-// Fraction of the pixels in rows y1..y2 that differ between two shots of one window.
+// Fraction of the pixels in rows y1..y2 that differ, by more than a trace of scaling,
+// between two shots of one window.
 double differing(const Shot &a, const Shot &b, int y1, int y2)
 {
-    int n = 0, total = 0;
-    for (int y = y1; y <= y2; y++)
-        for (int x = 0; x < a.w; x++, total++)
-            n += !near(a.at(x, y), b.at(x, y), 24);
-    return static_cast<double>(n) / total;
+    return pixel_difference(a, b, 24, y1, y2).share();
 }
 
 // Fraction of the picture (above the caption) that is not black.
 double lit(const Shot &s)
 {
-    int n = 0, total = 0;
-    for (int y = 0; y < s.h - 40; y++)
-        for (int x = 0; x < s.w; x++, total++)
-            n += !near(s.at(x, y), 0, 40);
-    return static_cast<double>(n) / total;
-}
-
-// An ALSA set-up whose default device cannot be opened.
-std::string home_without_sound()
-{
-    const std::string home = temp_dir();
-    std::ofstream(home + "/.asoundrc") << "pcm.!default {\n  type hw\n  card 99\n}\n"
-                                          "ctl.!default {\n  type hw\n  card 99\n}\n";
-    return home;
+    const Expected shown = [&s](int x, int y) { return s.at(x, y); };
+    return compare_pixels(s.w, s.h - 40, everywhere(0x000000), shown, 40).share();
 }
 
 void tap(const std::string &key)
@@ -65,14 +40,12 @@ void tap(const std::string &key)
 
 TEST(TourProgram, ShowsEverySceneByKeysAndQuitsOnEscSilentlyWithoutSound)
 {
-    XServer own = start_xvfb();
-    ASSERT_FALSE(own.display.empty());
-    setenv("DISPLAY", own.display.c_str(), 1);
+    OwnXServer own;
+    ASSERT_TRUE(own.running());
     Program p = start_program(VEMO2TOUR_BINARY, std::getenv("VEMO_DATA_DIR"),
                               {"HOME=" + home_without_sound(), kNoLeakReport});
-    const unsigned long win = find_window("vemo2tour", 10);
+    const unsigned long win = window_with_keyboard("vemo2tour", 10);
     ASSERT_NE(win, 0u) << p.stderr_text();
-    ASSERT_TRUE(xdotool("mousemove --window " + std::to_string(win) + " 300 200"));
 
     Shot first, previous;
     for (int scene = 0; scene < kScenes; scene++) {

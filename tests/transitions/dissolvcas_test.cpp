@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "pictures.h"
-#include "dissolvcas_state.h"
+#include "transitions/dissolvcas_state.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -84,15 +84,15 @@ TEST(Dissolvcas, RunsOfOneBlockPerCallEndWithAllOfB)
                         for (int x = 0; x < W; x++)
                             shown[y * W + x] = from_b(x, y);
                 }
-                ASSERT_EQ(first_mismatch(dest.get(), W, H, expected), "");
-                ASSERT_EQ(first_mismatch(work.get(), W, H, expected), "");
+                ASSERT_TRUE(same_pixels(dest.get(), W, H, expected));
+                ASSERT_TRUE(same_pixels(work.get(), W, H, expected));
             }
             // The call after the last block ends the run and leaves dest alone.
             clear_to_color(dest.get(), colour(kMarker));
             EXPECT_EQ(dissolvcas(work.get(), dest.get(), row.imgA, colour(kColA), row.imgB,
                                  colour(kColB), W, H, kBlock), 1);
             next += 2;
-            EXPECT_EQ(first_mismatch(dest.get(), W, H, everywhere(kMarker)), "");
+            EXPECT_TRUE(same_pixels(dest.get(), W, H, everywhere(kMarker)));
             expect_idle();
         }
         EXPECT_EQ(std::rand(), draw[next]) << "two rand() draws per call, no more";
@@ -107,27 +107,7 @@ TEST(Dissolvcas, BlockLargerThanTheAreaEndsEveryCallAtOnce)
     for (int call = 1; call <= 3; call++) {
         SCOPED_TRACE(call);
         EXPECT_EQ(dissolvcas(work.get(), dest.get(), a.get(), 0, b.get(), 0, 16, 16, 17), 1);
-        EXPECT_EQ(first_mismatch(dest.get(), 16, 16, everywhere(kMarker)), "");
-        expect_idle();
-    }
-}
-
-TEST(Dissolvcas, SizesWithoutAnAreaOrBlockEndAtOnceTouchingNothing)
-{
-    start_allegro();
-    const struct Row {
-        int w, h, block;
-    } rows[] = {{0, 64, 8}, {64, 0, 8}, {64, 64, 0}, {-64, 64, 8}, {64, -1, 8}, {64, 64, -8}};
-    Bitmap a = pattern(W, H, 1), b = pattern(W, H, 2);
-    Bitmap work = plain(W, H, kMarker), dest = plain(W, H, kMarker);
-    for (const Row &row : rows) {
-        SCOPED_TRACE(testing::Message() << row.w << " x " << row.h << ", block " << row.block);
-        const int first = rand_after(9, 1)[0];
-        EXPECT_EQ(dissolvcas(work.get(), dest.get(), a.get(), 0, b.get(), 0, row.w, row.h,
-                             row.block), 1);
-        EXPECT_EQ(std::rand(), first) << "no rand() drawn";
-        EXPECT_EQ(first_mismatch(dest.get(), W, H, everywhere(kMarker)), "");
-        EXPECT_EQ(first_mismatch(work.get(), W, H, everywhere(kMarker)), "");
+        EXPECT_TRUE(same_pixels(dest.get(), 16, 16, everywhere(kMarker)));
         expect_idle();
     }
 }

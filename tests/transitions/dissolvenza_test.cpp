@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pictures.h"
-#include "dissolvenza_state.h"
+#include "transitions/dissolvenza_state.h"
 
 namespace fade = vemo2gl::detail::fade;
 
@@ -11,35 +11,26 @@ namespace {
 constexpr int W = 32, H = 24;
 constexpr std::uint32_t kColA = 0xC86432, kColB = 0xFFFFFF, kMarker = 0x123456;
 
-// Allegro's 32-bit translucency blender drawing pixel x over pixel y at alpha n. It
-// works on two channels at once in one word, so one channel's remainder can carry one
-// into its neighbour: the tests compare against this arithmetic, not a rounded ideal.
-unsigned long trans32(unsigned long x, unsigned long y, unsigned long n)
+// What Allegro's own translucent draw makes of one pixel: `top` drawn at `alpha` over
+// `under`, both packed colours.
+std::uint32_t drawn_over(std::uint32_t top, std::uint32_t under, int alpha)
 {
-    if (n)
-        n++;
-    const unsigned long rb = ((x & 0xFF00FF) - (y & 0xFF00FF)) * n / 256 + y;
-    const unsigned long g = ((x & 0xFF00) - (y & 0xFF00)) * n / 256 + (y & 0xFF00);
-    return (rb & 0xFF00FF) | (g & 0xFF00);
-}
-
-std::uint32_t rgb_of(unsigned long pixel)
-{
-    const int p = static_cast<int>(pixel);
-    return static_cast<std::uint32_t>(getr(p) << 16 | getg(p) << 8 | getb(p));
+    Bitmap below = plain(1, 1, under), pixel = plain(1, 1, top);
+    set_trans_blender(0, 0, 0, alpha);
+    draw_trans_sprite(below.get(), pixel.get(), 0, 0);
+    return rgb_at(below.get(), 0, 0);
 }
 
 // A over black at 255 - level, then B over that at level.
 std::uint32_t fade_of(std::uint32_t a, std::uint32_t b, int level)
 {
-    const unsigned long under = trans32(colour(a), 0, 255 - level);
-    return rgb_of(trans32(colour(b), under, level));
+    return drawn_over(b, drawn_over(a, 0x000000, 255 - level), level);
 }
 
 // One picture alone over black at alpha.
 std::uint32_t over_black(std::uint32_t rgb, int alpha)
 {
-    return rgb_of(trans32(colour(rgb), 0, alpha));
+    return drawn_over(rgb, 0x000000, alpha);
 }
 }
 
@@ -65,7 +56,7 @@ TEST(Dissolvenza, EndLevelsComposeOnePictureAndColoursStandInForNullOnes)
         Bitmap work = plain(W, H, kMarker), dest = plain(W, H, kMarker);
         dissolvenza(work.get(), dest.get(), row.imgA, colour(kColA), row.imgB, colour(kColB),
                     W, H, row.level);
-        EXPECT_EQ(first_mismatch(work.get(), W, H, row.frame), "");
+        EXPECT_TRUE(same_pixels(work.get(), W, H, row.frame));
     }
     EXPECT_EQ(fade::dissflag, 1);
 }
@@ -88,7 +79,7 @@ TEST(Dissolvenza, MiddleLevelIsDarkerThanAnEvenMix)
         Bitmap work = plain(W, H, 0), dest = plain(W, H, 0);
         dissolvenza(work.get(), dest.get(), colours ? nullptr : a.get(), colour(kColA),
                     colours ? nullptr : b.get(), colour(kColB), W, H, 128);
-        EXPECT_EQ(first_mismatch(work.get(), W, H, everywhere(want)), "");
+        EXPECT_TRUE(same_pixels(work.get(), W, H, everywhere(want)));
     }
 }
 
@@ -104,7 +95,7 @@ TEST(Dissolvenza, DestShowsThePreviousCallsFrame)
     for (int call = 0; call < 3; call++) {
         SCOPED_TRACE(call + 1);
         dissolvenza(work.get(), dest.get(), a.get(), 0, b.get(), 0, W, H, levels[call]);
-        EXPECT_EQ(first_mismatch(dest.get(), W, H, shown[call]), "");
+        EXPECT_TRUE(same_pixels(dest.get(), W, H, shown[call]));
     }
 }
 

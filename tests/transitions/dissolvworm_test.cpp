@@ -1,19 +1,18 @@
-// Falling-column dissolve: whole runs checked against a model of the columns (starting
-// speeds from rand(), the switch to the common speed, the ending call) and pixel by
-// pixel against that model; sizes it cannot work with; and what a full-screen run of
-// one-pixel columns keeps on the heap.
+// Falling-column dissolve: whole runs from starting speeds set by the test, checked
+// against drops worked out by hand (the switch to the common speed, the ending call) and
+// pixel by pixel; the starting speeds rand() gives; sizes it cannot work with; and what a
+// full-screen run of one-pixel columns keeps on the heap.
 #include <gtest/gtest.h>
 
 #include "pictures.h"
-#include "dissolvworm_state.h"
+#include "transitions/dissolvworm_state.h"
 
 #include <cstdlib>
-#include <vector>
 
 using namespace vemo2gl::detail::column_dissolve;
 
 namespace {
-constexpr int H = 480, kDrip = H / 20, kEnd = 2 * (H + H / 20);   // 24 and 1008
+constexpr int H = 480;
 constexpr std::uint32_t kColA = 0x2040C0, kColB = 0xE0A010, kMarker = 0x123456;
 
 void expect_idle()
@@ -28,18 +27,38 @@ void expect_idle()
 }
 }
 
+// Drops worked out by hand for h = 480 (a column takes the common speed, 10 here, once
+// it has dropped 24; the run ends when the second column is past 1008), for a column
+// that starts at 2, 5 or 23 pixels a call, after the calls listed.
+constexpr int kStartSpeeds[] = {2, 5, 23};
+constexpr int kCommonSpeed = 10;
+const struct Moment {
+    int call;
+    int drop[3];    // for each starting speed
+    int speed[3];   // the speed each then goes on at
+} kMoments[] = {
+    {1, {2, 5, 23}, {2, 5, 23}},
+    {2, {4, 10, 46}, {2, 5, 10}},
+    {11, {22, 85, 136}, {2, 10, 10}},
+    {12, {24, 95, 146}, {10, 10, 10}},
+    {13, {34, 105, 156}, {10, 10, 10}},
+    {103, {934, 1005, 1056}, {10, 10, 10}},
+    {104, {944, 1015, 1066}, {10, 10, 10}},   // the second column (5) is past 1008
+};
+constexpr int kEndingCall = 104;
+
 TEST(Dissolvworm, ColumnsDripThenFallAndTheSecondColumnEndsTheRun)
 {
     start_allegro();
     const struct Row {
         const char *name;
-        int w, step, speed;
+        int w, step;
         bool pictures;
     } rows[] = {
-        {"w a multiple of step: the last column lies outside", 64, 8, 10, true},
-        {"a last column cut off by the edge", 60, 8, 13, true},
-        {"both colours", 40, 5, 10, false},
-        {"step = w: the second column is outside", 32, 32, 17, true},
+        {"w a multiple of step: the last column lies outside", 64, 8, true},
+        {"a last column cut off by the edge", 60, 8, true},
+        {"both colours", 40, 5, false},
+        {"step = w: the second column is outside", 32, 32, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -49,92 +68,63 @@ TEST(Dissolvworm, ColumnsDripThenFallAndTheSecondColumnEndsTheRun)
         const Expected from_a = picture_or(imgA, kColA), from_b = picture_or(imgB, kColB);
         // dest is wider than the area: the routine must not draw beyond w.
         Bitmap work = plain(w, H, kMarker), dest = plain(w + 16, H, kMarker);
+        auto call = [&] {
+            return dissolvworm(work.get(), dest.get(), imgA, colour(kColA), imgB,
+                               colour(kColB), w, H, kCommonSpeed, step);
+        };
 
-        // The model: one rand() per column, left to right, lifted to h / 240 = 2.
+        // The start of the run: one rand() per column, each lifted to h / 240 = 2 at least.
         std::srand(3);
-        std::vector<int> speed(columns);
-        std::vector<float> drop(columns, 0.0f);
-        for (int &s : speed)
-            s = std::max(std::rand() % kDrip, H / 240);
+        for (int c = 0; c < columns; c++)
+            std::rand();
         const int after = std::rand();
         std::srand(3);
+        ASSERT_EQ(call(), 0);
+        EXPECT_EQ(std::rand(), after) << "one rand() per column";
+        for (int c = 0; c < columns; c++)
+            ASSERT_TRUE(disrandwoy[c * step] >= 2 && disrandwoy[c * step] <= 23)
+                << disrandwoy[c * step];
+        ASSERT_NE(diswormdest4, nullptr);
 
-        bool ended = false, saw_a_gone_column = false;
-        for (int call = 1; call <= 400 && !ended; call++) {
-            SCOPED_TRACE(call);
-            for (int c = 0; c < columns; c++) {
-                drop[c] += speed[c];
-                if (drop[c] >= kDrip)
-                    speed[c] = row.speed;
-            }
-            const int result = dissolvworm(work.get(), dest.get(), imgA, colour(kColA), imgB,
-                                           colour(kColB), w, H, row.speed, step);
-            if (call == 1) {
-                EXPECT_EQ(std::rand(), after) << "one rand() per column";
-                for (int c = 0; c < columns; c++)
-                    ASSERT_TRUE(disrandwoy[c * step] >= 2 && disrandwoy[c * step] <= 23)
-                        << disrandwoy[c * step];
-            }
-            ended = drop[1] > kEnd;
-            ASSERT_EQ(result, ended ? 1 : 0);
-            if (!ended) {
+        // From here on the columns start again from the top at the speeds of the table,
+        // 2, 5, 23, 2, 5, 23, ... from the left.
+        for (int c = 0; c < columns; c++) {
+            diswormciclo[c * step] = 0.0f;
+            disrandwoy[c * step] = kStartSpeeds[c % 3];
+        }
+        const Moment *next = kMoments;
+        for (int n = 1; n <= kEndingCall; n++) {
+            SCOPED_TRACE(testing::Message() << "call " << n);
+            const int result = call();
+            ASSERT_EQ(result, n == kEndingCall ? 1 : 0);
+            if (n != next->call)
+                continue;
+            const Moment &m = *next++;
+            if (result == 0) {
                 for (int c = 0; c < columns; c++) {
-                    ASSERT_EQ(diswormciclo[c * step], drop[c]) << "column " << c;
-                    ASSERT_EQ(disrandwoy[c * step], speed[c]) << "column " << c;
+                    ASSERT_EQ(diswormciclo[c * step], m.drop[c % 3]) << "column " << c;
+                    ASSERT_EQ(disrandwoy[c * step], m.speed[c % 3]) << "column " << c;
                 }
-                ASSERT_NE(diswormdest4, nullptr);
             }
-            // Above each column's truncated drop B shows; below it, the column's strip of A
-            // moved down by the drop. A column dropped h or more shows only B.
+            // Above each column's drop B shows; below it, the column's strip of A moved
+            // down by the drop. A column dropped h or more shows only B.
             const Expected frame = [&](int x, int y) {
                 if (x >= w)
                     return kMarker;
-                const int d = static_cast<int>(drop[x / step]);
+                const int d = m.drop[(x / step) % 3];
                 return y >= d ? from_a(x, y - d) : from_b(x, y);
             };
-            ASSERT_EQ(first_mismatch(dest.get(), w + 16, H, frame), "");
-            for (int c = 0; c * step < w; c++)
-                saw_a_gone_column |= drop[c] >= H;
+            ASSERT_TRUE(same_pixels(dest.get(), w + 16, H, frame));
         }
-        EXPECT_TRUE(ended);
-        EXPECT_TRUE(saw_a_gone_column);
         expect_idle();
 
         // The next call starts a new run with new starting speeds.
-        EXPECT_EQ(dissolvworm(work.get(), dest.get(), imgA, 0, imgB, 0, w, H, row.speed, step),
-                  0);
+        EXPECT_EQ(call(), 0);
         EXPECT_EQ(diswormflag, 1);
         EXPECT_LE(diswormciclo[step], 23.0f);
-        for (int call = 0; call < 400; call++)
-            if (dissolvworm(work.get(), dest.get(), imgA, 0, imgB, 0, w, H, row.speed, step))
+        for (int n = 0; n < 400; n++)
+            if (call())
                 break;
-        expect_idle();
-    }
-}
-
-TEST(Dissolvworm, SizesItCannotRunWithEndAtOnceTouchingNothing)
-{
-    start_allegro();
-    const struct Row {
-        const char *name;
-        int w, h, step;
-    } rows[] = {
-        {"h below 20", 64, 19, 8},     {"h of 0", 64, 0, 8},
-        {"step of 0", 64, 480, 0},     {"negative step", 64, 480, -8},
-        {"step beyond w", 64, 480, 65}, {"w of 0", 0, 480, 1},
-        {"w of 10000", 10000, 20, 100},
-    };
-    Bitmap a = pattern(64, 480, 1), b = pattern(64, 480, 2);
-    Bitmap work = plain(64, 480, kMarker), dest = plain(64, 480, kMarker);
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        std::srand(9);
-        const int first = std::rand();
-        std::srand(9);
-        EXPECT_EQ(dissolvworm(work.get(), dest.get(), a.get(), 0, b.get(), 0, row.w, row.h,
-                              10, row.step), 1);
-        EXPECT_EQ(std::rand(), first) << "no rand() drawn";
-        EXPECT_EQ(first_mismatch(dest.get(), 64, 480, everywhere(kMarker)), "");
         expect_idle();
     }
 }

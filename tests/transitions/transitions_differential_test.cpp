@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
-#include "dissolvenza_state.h"
-#include "dissolvworm_state.h"
+#include "transitions/dissolvenza_state.h"
+#include "transitions/dissolvworm_state.h"
 #include "reference.h"
 
 #include <algorithm>
@@ -40,24 +40,6 @@ BITMAP *copy_of(BITMAP *bmp)
     BITMAP *copy = create_bitmap_ex(bitmap_color_depth(bmp), bmp->w, bmp->h);
     blit(bmp, copy, 0, 0, 0, 0, bmp->w, bmp->h);
     return copy;
-}
-
-// "" when both bitmaps hold the same pixels, else the first that differs.
-std::string difference(BITMAP *mine, BITMAP *theirs)
-{
-    const auto bytes = static_cast<std::size_t>(mine->w) * ((bitmap_color_depth(mine) + 7) / 8);
-    for (int y = 0; y < mine->h; y++) {
-        if (std::memcmp(mine->line[y], theirs->line[y], bytes) == 0)
-            continue;
-        for (int x = 0; x < mine->w; x++)
-            if (getpixel(mine, x, y) != getpixel(theirs, x, y)) {
-                std::ostringstream out;
-                out << "(" << x << ", " << y << "): 0x" << std::hex << getpixel(mine, x, y)
-                    << ", reference 0x" << getpixel(theirs, x, y);
-                return out.str();
-            }
-    }
-    return "";
 }
 
 // A picture for a case: noise of about the area's size, smaller, or larger; or null with
@@ -132,8 +114,8 @@ void compare_fade(const FadeCase &c, unsigned seed)
         dissolvenza(work, dest, a.img, a.col, b.img, b.col, c.w, c.h, level);
         reference_fade::dissolvenza(work_ref, dest_ref, a.img, a.col, b.img, b.col, c.w, c.h,
                                     level);
-        ASSERT_EQ(difference(work, work_ref), "") << "work, call " << call << ", level " << level;
-        ASSERT_EQ(difference(dest, dest_ref), "") << "dest, call " << call << ", level " << level;
+        ASSERT_TRUE(same_pixels(work_ref, work)) << "work, call " << call << ", level " << level;
+        ASSERT_TRUE(same_pixels(dest_ref, dest)) << "dest, call " << call << ", level " << level;
     }
     EXPECT_EQ(fade::dissflag, reference_fade::dissflag);
     release(a);
@@ -263,7 +245,7 @@ void compare_worm(const WormCase &c, unsigned seed)
         ASSERT_EQ(std::rand(), next) << "call " << call << ": rand() drawn differently";
         ASSERT_EQ(mine, theirs) << "call " << call;
         ASSERT_EQ(worm_state_difference(), "") << "call " << call;
-        ASSERT_EQ(difference(dest, dest_ref), "") << "call " << call;
+        ASSERT_TRUE(same_pixels(dest_ref, dest)) << "call " << call;
         if (mine && ++runs == 2)
             break;
         if (mine) {
@@ -346,7 +328,7 @@ TEST(TransitionsDifferential, ColumnDissolveWithNewSizesStartsAFreshRun)
                                                              row.step),
                       ended);
             ASSERT_EQ(worm_state_difference(), "");
-            ASSERT_EQ(difference(dest.get(), dest_ref.get()), "");
+            ASSERT_TRUE(same_pixels(dest_ref.get(), dest.get()));
         }
     }
 }

@@ -3,14 +3,32 @@
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
-#include "collision_state.h"
+#include "vemo2gl/collision_state.h"
 #include "reference.h"
 
+#include <ostream>
 #include <vector>
 
 namespace collision = vemo2gl::detail::collision;
 
 namespace {
+// What a call leaves: its result and the scan's last values.
+struct Scan {
+    int result, collx, colly, collcolore, collcolore2;
+    bool operator==(const Scan &o) const
+    {
+        return result == o.result && collx == o.collx && colly == o.colly &&
+               collcolore == o.collcolore && collcolore2 == o.collcolore2;
+    }
+};
+
+std::ostream &operator<<(std::ostream &out, const Scan &s)
+{
+    return out << "result " << s.result << ", collx " << s.collx << ", colly " << s.colly
+               << ", collcolore 0x" << std::hex << s.collcolore << ", collcolore2 0x"
+               << s.collcolore2 << std::dec;
+}
+
 // `count` generated calls on canvases of sw x sh: sprites with holes, positions inside,
 // on the edges and off the canvas, extents from negative to beyond the sprite. The result
 // and the scan's last values must match the reference's after every call.
@@ -42,16 +60,13 @@ void compare(unsigned seed, int count, int sw, int sh, int max_extent = 35)
         destroy_bitmap(spr1);
         if (!big)
             destroy_bitmap(spr2);
-        const int got[] = {mine, collision::collx, collision::colly, collision::collcolore,
-                           collision::collcolore2};
-        const int want[] = {theirs, reference_collision::collx, reference_collision::colly,
-                            reference_collision::collcolore, reference_collision::collcolore2};
-        for (int k = 0; k < 5; k++)
-            ASSERT_EQ(got[k], want[k])
-                << "case " << i << ", value " << k
-                << " (result, collx, colly, collcolore, collcolore2): spr1 " << w1 << "x"
-                << h1 << " at (" << x1 << ", " << y1 << "), spr2 at (" << x2 << ", " << y2
-                << "), extent " << cw << " x " << ch;
+        const Scan got{mine, collision::collx, collision::colly, collision::collcolore,
+                       collision::collcolore2};
+        const Scan want{theirs, reference_collision::collx, reference_collision::colly,
+                        reference_collision::collcolore, reference_collision::collcolore2};
+        ASSERT_EQ(got, want) << "case " << i << ": spr1 " << w1 << "x" << h1 << " at (" << x1
+                             << ", " << y1 << "), spr2 at (" << x2 << ", " << y2
+                             << "), extent " << cw << " x " << ch;
     }
     for (BITMAP *b : large)
         destroy_bitmap(b);

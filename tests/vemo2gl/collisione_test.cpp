@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
-#include "collision_state.h"
+#include "vemo2gl/collision_state.h"
 
 namespace collision = vemo2gl::detail::collision;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
-#include "demo.h"
+#include "vemo2gl/demo.h"
 #include "reference.h"
 #include "xdisplay.h"
 
@@ -94,9 +94,8 @@ TEST(Demo, DrawsItsPicturesAsDrawSpriteDoes)
         draw_sprite(want, fondale, 0, 0);
         draw_sprite(want, bit, x, y);
         draw_sprite(want, bit3, x2, y2);
-        for (int row = 0; row < 480; row++)
-            ASSERT_EQ(std::memcmp(want->line[row], buf->line[row], 640 * 4), 0)
-                << "row " << row << " with the player at (" << c.x << ", " << c.y << ")";
+        ASSERT_TRUE(same_pixels(want, buf))
+            << "with the player at (" << c.x << ", " << c.y << ")";
     }
     fondale = loaded;
     destroy_bitmap(want);
@@ -112,14 +111,11 @@ const std::string kNoLeakReport = "ASAN_OPTIONS=detect_leaks=0";
 TEST(DemoProgram, WalksRightUntilTheWallAndQuitsOnEsc)
 {
     // A server of its own: no other test's window can cover the demo or take its keys.
-    XServer own = start_xvfb();
-    ASSERT_FALSE(own.display.empty());
-    setenv("DISPLAY", own.display.c_str(), 1);
+    OwnXServer own;
+    ASSERT_TRUE(own.running());
     Program p = start_program(VEMO2GL_BINARY, std::getenv("VEMO_DATA_DIR"), {kNoLeakReport});
-    const unsigned long win = find_window("vemo2gl", 10);
+    const unsigned long win = window_with_keyboard("vemo2gl", 10);
     ASSERT_NE(win, 0u) << p.stderr_text();
-    // The pointer over the window gives it the keyboard (no window manager runs here).
-    ASSERT_TRUE(xdotool("mousemove --window " + std::to_string(win) + " 300 200"));
     Box start;
     for (int i = 0; i < 50 && start.empty(); i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -170,10 +166,9 @@ TEST(DemoProgram, NoXServerIsReportedAndExitsWithOne)
 
 TEST(DemoProgram, NoOpenGLDisplayIsReportedAndExitsWithOne)
 {
-    XServer no_glx = start_xvfb({"-extension", "GLX"});
-    ASSERT_FALSE(no_glx.display.empty());
-    Program p = start_program(VEMO2GL_BINARY, std::getenv("VEMO_DATA_DIR"),
-                              {"DISPLAY=" + no_glx.display, kNoLeakReport});
+    OwnXServer no_glx({"-extension", "GLX"});
+    ASSERT_TRUE(no_glx.running());
+    Program p = start_program(VEMO2GL_BINARY, std::getenv("VEMO_DATA_DIR"), {kNoLeakReport});
     EXPECT_EQ(wait_exit(p, 10), 1);
     EXPECT_NE(p.stderr_text().find("cannot open a 640 x 480 OpenGL display"), std::string::npos)
         << p.stderr_text();
