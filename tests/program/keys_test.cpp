@@ -50,24 +50,21 @@ void PrintTo(const Subject &s, std::ostream *os)
     *os << s.name;
 }
 
-// Starts the program on the X server `own`. A fresh HOME has no sound device set up: the
-// music goes silent.
-Program launch(const XServer &own, const Subject &s)
+// Starts the program (on the test's own X server) without a sound device: the music
+// goes silent.
+Program launch(const Subject &s)
 {
-    setenv("DISPLAY", own.display.c_str(), 1);
     std::vector<std::string> env = leak_checked_exit();
-    env.push_back("HOME=" + temp_dir());
+    env.push_back("HOME=" + home_without_sound());
     return start_program(s.binary, std::getenv("VEMO_DATA_DIR"), env);
 }
 
-// Waits until the program's window shows its frames and gives it the keyboard (the
-// pointer over it; no window manager runs). The limits are generous: software OpenGL is
-// slow to start on a loaded machine.
+// Waits until the program's window has the keyboard and shows its frames. The limits are
+// generous: software OpenGL is slow to start on a loaded machine.
 void wait_for_frames(const Program &p, const Subject &s, unsigned long &window)
 {
-    window = find_window(s.window, 30);
+    window = window_with_keyboard(s.window, 30);
     ASSERT_NE(window, 0u) << p.stderr_text();
-    ASSERT_TRUE(xdotool("mousemove --window " + std::to_string(window) + " 300 200"));
     Box seen;
     for (int i = 0; i < 300 && seen.empty(); i++) {
         pause_ms(100);
@@ -117,9 +114,9 @@ class StalledEsc : public ::testing::TestWithParam<Subject> {};
 
 TEST_P(StalledEsc, EndsTheProgramWithZero)
 {
-    XServer own = start_xvfb();
-    ASSERT_FALSE(own.display.empty());
-    Program p = launch(own, GetParam());
+    OwnXServer own;
+    ASSERT_TRUE(own.running());
+    Program p = launch(GetParam());
     unsigned long window = 0;
     ASSERT_NO_FATAL_FAILURE(wait_for_frames(p, GetParam(), window));
     ASSERT_NO_FATAL_FAILURE(stalled_tap(p, "Escape"));
@@ -139,9 +136,9 @@ TEST(StalledTap, MovesTheTourOnOneSceneEach)
     // to the first. A lost tap leaves the caption as it was; one counted twice skips a
     // scene and comes back to the first too soon. Then Space held for a second and a
     // half, far beyond any key repeat's delay, is one press too: the second scene.
-    XServer own = start_xvfb();
-    ASSERT_FALSE(own.display.empty());
-    Program p = launch(own, kTour);
+    OwnXServer own;
+    ASSERT_TRUE(own.running());
+    Program p = launch(kTour);
     unsigned long window = 0;
     ASSERT_NO_FATAL_FAILURE(wait_for_frames(p, kTour, window));
     auto caption_differs = [](const Shot &a, const Shot &b) {
@@ -203,9 +200,9 @@ TEST(StalledTap, PutsTheTurningSpriteBack)
 {
     // Its frame follows from the angle and the zoom alone, so once Space has put both
     // back, the window shows its first frame again.
-    XServer own = start_xvfb();
-    ASSERT_FALSE(own.display.empty());
-    Program p = launch(own, kTurningSprite);
+    OwnXServer own;
+    ASSERT_TRUE(own.running());
+    Program p = launch(kTurningSprite);
     unsigned long window = 0;
     ASSERT_NO_FATAL_FAILURE(wait_for_frames(p, kTurningSprite, window));
     const Shot first = screenshot(window);
