@@ -14,7 +14,7 @@ run_packages=(g++ cmake make pkg-config liballegro4-dev liballeggl4-dev libmpg12
               libgl-dev libglu1-mesa-dev libloadpng4-dev libgl1-mesa-dri libx11-dev)
 test_packages=(xvfb xauth xdotool x11-utils imagemagick lame mpg123 libgtest-dev
                libbenchmark-dev clang libclang-rt-14-dev valgrind alsa-utils
-               libasound2-plugins libsdl2-dev)
+               libasound2-plugins libsdl2-dev lintian)
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;

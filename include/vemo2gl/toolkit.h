@@ -1,12 +1,18 @@
-// vemo2gl's toolkit: the one public header of libvemo2gl.a (CMake target
-// vemo2gl::toolkit, pkg-config module vemo2gl). Every routine game code calls, the
-// helper `clear`, and the two frame bitmaps `buf` and `gl`.
+// vemo2gl toolkit, zlib licence (see LICENSE). Copyright (c) 2026 the vemo2gl developers.
+//
+// vemo2gl's toolkit: the one public header of libvemo2gl (CMake target vemo2gl::toolkit,
+// pkg-config module vemo2gl). Every routine game code calls, the helper `clear`, and the
+// two frame bitmaps `buf` and `gl`. It compiles as C (C99 and later) and as C++ (C++11
+// and later); every routine and both bitmaps have C linkage, so C and C++ games link the
+// same library.
 //
 // Include it instead of <allegro.h>: it switches off Allegro's own `clear` alias
 // (ALLEGRO_NO_CLEAR_BITMAP_ALIAS) before including Allegro, so that the toolkit's helper
-// can take the name. The names `clear`, `buf` and `gl` are the toolkit's: a game must not
-// define globals of its own with them. Everything else the library holds is in
-// namespaces of its own.
+// can take the name. A file that includes <allegro.h> first must define
+// ALLEGRO_NO_CLEAR_BITMAP_ALIAS before it (the CMake target and the pkg-config flags do);
+// otherwise this header stops the build with an #error. The names `clear`, `buf` and
+// `gl` are the toolkit's: a game must not define globals of its own with them.
+// Everything else the library holds is in namespaces of its own.
 //
 // A game's life: vemo_start once; then each frame read the keys, compose a picture in
 // `buf` with Allegro's drawing routines and the toolkit's, and show it with
@@ -38,10 +44,26 @@
 #ifndef VEMO2GL_TOOLKIT_H
 #define VEMO2GL_TOOLKIT_H
 
+// Allegro included already, with its `clear` alias: the toolkit's `clear` would be
+// silently replaced by Allegro's, which does not accept null.
+#if defined(ALLEGRO_COMPAT_H) && !defined(ALLEGRO_NO_CLEAR_BITMAP_ALIAS)
+#error "<allegro.h> was included before <vemo2gl/toolkit.h> with Allegro's clear() alias on: include <vemo2gl/toolkit.h> first (it includes Allegro), or define ALLEGRO_NO_CLEAR_BITMAP_ALIAS before <allegro.h> (add -DALLEGRO_NO_CLEAR_BITMAP_ALIAS, as pkg-config --cflags vemo2gl and the CMake target vemo2gl::toolkit do)"
+#endif
 #ifndef ALLEGRO_NO_CLEAR_BITMAP_ALIAS
 #define ALLEGRO_NO_CLEAR_BITMAP_ALIAS
 #endif
 #include <allegro.h>
+
+#include <vemo2gl/version.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The version of the library linked, as VEMO2GL_VERSIONNUM gives it (2.0.0 is 2000000):
+// equal to VEMO2GL_VERSION when the game runs with the build it was compiled against.
+// Needs nothing first.
+int vemo_version(void);
 
 // Clears bmp to colour 0 (black), as clear_bitmap does; null is ignored.
 void clear(BITMAP *bmp);
@@ -61,11 +83,11 @@ int vemo_start(const char *program);
 // 0 before. Read it once per frame, beside the keys (see "A game's life" above). The
 // request stays until the process ends. A lost X server ends the process at once with
 // status 1, after a message on stderr, since no display call could work any more.
-int vemo_quitting();
+int vemo_quitting(void);
 // The orderly shut-down every program ends with: allegro_exit, which releases the
 // display, the sound, the timer and the keyboard. Close music records before it. Returns
 // the exit status: 0 normally, 130 after SIGINT, 143 after SIGTERM (return vemo_end();).
-int vemo_end();
+int vemo_end(void);
 
 // Loads the BMP picture `name` (a path, relative to the working folder) and fills pal, a
 // PALETTE, with its palette. Call it after vemo_start, so the picture takes the
@@ -133,7 +155,7 @@ void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, fl
 // null (vemo_start makes them); with no display open it only copies and clears. It is
 // quickest with buf and gl as vemo_start makes them, separate 32-bit 640 x 480 bitmaps
 // with no clipping: then the copies and the clear are made in one pass over the rows.
-void doublebuffering();
+void doublebuffering(void);
 
 // Paced end of frame, once per frame in place of the game's own copy to the screen:
 // counts calls in measuring periods of about two calendar seconds, slows the loop toward
@@ -177,6 +199,27 @@ void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, in
 // negative; both wrap). With angle 0 the result's top-left lands at
 // (px, py); angle (256 to a full turn) turns it about its point (w/4, h/2). Magenta in
 // img is transparent.
+// The stretch, exactly: with s = w/2 and f = 2r + 3, column x (0 .. s-1) of the result's
+// row r (0 .. h-2) shows column
+//     (o + (x + f * (h/2)) * s / (s + h * f)) mod s
+// of img (integer division), where o is the rows' horizontal offset: 0 at the first call,
+// sx more at each later one, back to 0 when it reaches w or -w. So row r is magnified
+// 1 + h * (2r + 3) / s times, about img's column s/2 + o: the stretch depends on h and s
+// and grows by the same amount from row to row, as a floor's in perspective does, with
+// its horizon (no stretch) at row -(1.5 + s / (2h)). With w 1280 and h 240, row 0 shows
+// img's columns 169..470 (x 2.1), row 30 columns 307..332 (x 25) and the last row 4
+// columns (x 181). Row r shows img's row r at the first call; the rows then move down
+// by sy a call (up for negative sy), img repeating every h rows, and are not stretched
+// up or down.
+// What img gives: only its columns near the middle reach the lower rows, a few pixels
+// of them. So ordinary pictures and a checker of 40-pixel squares come out as flat
+// bands (below the first rows each row shows only the one or two colours at img's
+// middle, spread over the whole width); columns 1 pixel wide in two colours give lines
+// that meet at the horizon; and those columns with their colours swapped in horizontal
+// bands that grow taller toward the bottom (band number K / (r + 1.5 + s / (2h)),
+// rounded down) give a checkered floor (examples/scrolling_floor.cpp). For a floor the
+// width of a W-pixel screen, pass w = 2W: img then needs W columns and h rows, and the
+// result is W x (h - 1).
 // State: the strip, the result and the row tables are made at the first call for its w
 // and h and kept for the run: call it with the same w and h every time. Nothing starts
 // it over.
@@ -235,18 +278,18 @@ int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB
 // An MP3 file (MPEG-1, 2 or 2.5 Layer III) streamed as music: read through Allegro's
 // packed files in 32 768-byte blocks, at most one per poll, and decoded on the caller's
 // thread inside poll_mp3_file, so the file is never in memory whole. Allegro's digital
-// sound must be installed first (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr));
+// sound must be installed first (install_sound(DIGI_AUTODETECT, MIDI_NONE, NULL));
 // the toolkit never does it. The order: open_mp3_file, play_mp3_file, poll_mp3_file
 // every frame while the music is to go on, close_mp3_file when done, before vemo_end.
 // There is no pause, rewind or seek: to play a file again, close it and open it again.
-struct ALMP3_MP3STREAM;
+typedef struct ALMP3_MP3STREAM ALMP3_MP3STREAM;
 
 // One open music file: the file being streamed and its decoder stream. The record owns
 // both; only close_mp3_file releases it.
-struct MP3_FILE_REC {
+typedef struct MP3_FILE_REC {
     PACKFILE *file;
     ALMP3_MP3STREAM *stream;
-};
+} MP3_FILE_REC;
 
 // Opens an MP3 file for streaming by name (a path, as pack_fopen takes it) and reads its
 // first block; no sound starts. Returns the record, or null when the file is missing,
@@ -283,5 +326,9 @@ int poll_mp3_file(MP3_FILE_REC *mp3);
 // Stops the sound if it plays and releases the file, the stream and the record, whatever
 // state it is in; null is ignored. The record must not be used afterwards.
 void close_mp3_file(MP3_FILE_REC *mp3);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -1,6 +1,6 @@
-// The examples as a newcomer runs them, each built three ways: inside the project, and
-// as an outside project against the installed toolkit found by its CMake package and by
-// its pkg-config file. Each runs on an X server of its own until its frames show on the
+// The examples as a newcomer runs them, each built four ways: inside the project, as an
+// outside project against the installed toolkit found by its CMake package and by its
+// pkg-config file, and against the Debian package unpacked. Each runs on an X server of its own until its frames show on the
 // window, then a real Esc key ends it with status 0.
 #include <gtest/gtest.h>
 
@@ -26,6 +26,12 @@ const Example kExamples[] = {
     {"turning_sprite", 0x28C85A, nullptr},
     {"transitions", 0xE6E6E6, nullptr},
     {"looping_music", 0xF0A028, "running silently"},
+    {"collision_walk", 0xB4503C, nullptr},
+    {"scrolling_floor", 0x5078C8, nullptr},
+    {"turning_frame", 0xFAF0C8, nullptr},
+    {"fps_overlay", 0xDC78F0, nullptr},
+    {"picture_file", 0x3C5A82, nullptr},
+    {"window_in_c", 0x5AC8FA, nullptr},
 };
 
 struct Way {
@@ -36,6 +42,7 @@ const Way kWays[] = {
     {"inside", EXAMPLES_INSIDE},
     {"package", EXAMPLES_PACKAGE},
     {"pkgconfig", EXAMPLES_PKGCONFIG},
+    {"deb", EXAMPLES_DEB},
 };
 
 using Row = std::tuple<Example, Way>;
@@ -131,6 +138,30 @@ TEST(LoopingMusic, PlaysTheTuneAgainEachTimeItEnds)
     EXPECT_EQ(wait_exit(p, 15), 0) << p.stderr_text();
     xdotool("keyup Escape");
     EXPECT_EQ(p.stderr_text().find("no sound output"), std::string::npos) << p.stderr_text();
+}
+
+// A damaged picture: the loader's message on stderr, naming the file, and status 1,
+// with no window left behind.
+TEST(PictureFile, SaysWhatIsWrongWithADamagedFileAndEndsWith1)
+{
+    OwnXServer own;
+    ASSERT_TRUE(own.running());
+    const std::string folder = temp_dir();
+    {
+        std::ifstream whole(std::string(std::getenv("VEMO_DATA_DIR")) + "/vemo2b.bmp",
+                            std::ios::binary);
+        std::vector<char> bytes(200);
+        whole.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(whole) << "the demo's background is not in VEMO_DATA_DIR";
+        std::ofstream(folder + "/vemo2b.bmp", std::ios::binary).write(bytes.data(), 200);
+    }
+    Program p = start_program(std::string(EXAMPLES_INSIDE) + "/picture_file", folder,
+                              {"HOME=" + home_without_sound(),
+                               "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    EXPECT_EQ(wait_exit(p, 30), 1) << p.stderr_text();
+    const std::string said = p.stderr_text();
+    EXPECT_NE(said.find("picture_file"), std::string::npos) << said;
+    EXPECT_NE(said.find("vemo2b.bmp"), std::string::npos) << said;
 }
 
 std::string row_name(const ::testing::TestParamInfo<Row> &info)

@@ -258,3 +258,63 @@ TEST_F(Livscroll, ExtremeStepsAndAnglesActAsTheirSmallEquals)
     }
 }
 }
+
+namespace {
+// The stretch as the public header states it, for result column x of row r, from the
+// size alone: with s = w/2 and f = 2r + 3, the strip column o + (x + f * (h/2)) * s /
+// (s + h * f), rounded down, taken modulo s.
+int header_column(int w, int h, int r, int x, int o)
+{
+    const long long s = w / 2, f = 2 * r + 3;
+    return static_cast<int>((o + (x + f * (h / 2)) * s / (s + h * f)) % s);
+}
+}
+
+TEST(LivscrollStretch, EveryPixelIsTheColumnTheHeadersFormulaNames)
+{
+    start_allegro();
+    const struct {
+        int w, h, calls, sx;
+    } rows[] = {
+        {128, 8, 1, 0},      // the small case of the other tests
+        {1280, 240, 1, 0},   // a full-width floor for a 640-wide screen
+        {1280, 321, 1, 0},   // odd h: every row's centre lies right of the middle
+        {101, 9, 1, 0},      // odd w: the strip is 50 wide
+        {1280, 240, 4, 7},   // the fourth call samples from offset 21
+        {200, 20, 9, -30},   // offsets -240: past -w, back to 0, then -30 ... (mod 100)
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testing::Message() << "w " << row.w << " h " << row.h << " calls "
+                                        << row.calls << " sx " << row.sx);
+        scroller::reset();
+        const int s = row.w / 2;
+        // Every column a colour of its own (never magenta), the same down the column.
+        BITMAP *img = create_bitmap(s, row.h);
+        for (int x = 0; x < s; x++)
+            vline(img, x, 0, row.h - 1, colour(0x010000u * (x & 0xFF) + 0x0100u * (x >> 8) + 0x20));
+        BITMAP *dest = filled(s, row.h, 0x000000);
+        int o = 0;   // the offset the last call sampled from, followed as the header says
+        for (int call = 0; call < row.calls; call++) {
+            if (call > 0) {
+                o += row.sx;
+                if (o >= row.w || o <= -row.w)
+                    o = 0;
+            }
+            livscroll(img, dest, row.w, row.h, row.sx, 0, 0, 0, 0);
+        }
+        const int offset = (o % s + s) % s;
+        int wrong = 0, first_wrong_row = -1;
+        for (int r = 0; r <= row.h - 2; r++)
+            for (int x = 0; x < s; x++) {
+                const int c = header_column(row.w, row.h, r, x, offset);
+                if (rgb_at(dest, x, r) != 0x010000u * (c & 0xFF) + 0x0100u * (c >> 8) + 0x20) {
+                    wrong++;
+                    if (first_wrong_row < 0)
+                        first_wrong_row = r;
+                }
+            }
+        EXPECT_EQ(wrong, 0) << "first in row " << first_wrong_row;
+        destroy_bitmap(dest);
+        destroy_bitmap(img);
+    }
+}

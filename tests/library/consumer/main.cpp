@@ -12,6 +12,9 @@ namespace {
 // Every public routine, so that the linker needs each object of the archive.
 using Routine = void (*)();
 volatile Routine every_routine[] = {
+    reinterpret_cast<Routine>(&vemo_version),  reinterpret_cast<Routine>(&vemo_start),
+    reinterpret_cast<Routine>(&vemo_quitting), reinterpret_cast<Routine>(&vemo_end),
+    reinterpret_cast<Routine>(&vemo_load_picture),
     reinterpret_cast<Routine>(&clear),         reinterpret_cast<Routine>(&collisione),
     reinterpret_cast<Routine>(&gfxGL),         reinterpret_cast<Routine>(&renderGL),
     reinterpret_cast<Routine>(&doublebuffering), reinterpret_cast<Routine>(&doppiobuffering),
@@ -34,6 +37,8 @@ int main()
     for (Routine r : every_routine)
         if (!r)
             return fail("a routine has no address");
+    if (vemo_version() != VEMO2GL_VERSION)
+        return fail("the library linked is not the version of the header");
     if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0)
         return fail("cannot start Allegro");
     set_color_depth(32);
