@@ -21,11 +21,11 @@
 // choice) come from Allegro's keyboard buffer, which keeps every press until it is read,
 // so that a tap that comes and goes within one slow frame is not lost; keys that act for
 // as long as they are held (movement) come from key[], which says what is down now:
-//     bool quit = false;
+//     int quit = 0;
 //     while (!quit && !vemo_quitting()) {
 //         while (keypressed())
 //             if (readkey() >> 8 == KEY_ESC)    // the high byte is the KEY_* code
-//                 quit = true;
+//                 quit = 1;
 //         if (key[KEY_RIGHT])
 //             x++;
 //         ... compose buf, doublebuffering() ...

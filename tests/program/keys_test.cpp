@@ -43,6 +43,12 @@ const Subject kSubjects[] = {
     kTurningSprite,
     {"transitions", EXAMPLES_DIR "/transitions", "transitions", 0xE6E6E6},
     {"looping_music", EXAMPLES_DIR "/looping_music", "looping_music", 0xF0A028},
+    {"collision_walk", EXAMPLES_DIR "/collision_walk", "collision_walk", 0xB4503C},
+    {"scrolling_floor", EXAMPLES_DIR "/scrolling_floor", "scrolling_floor", 0x5078C8},
+    {"turning_frame", EXAMPLES_DIR "/turning_frame", "turning_frame", 0xFAF0C8},
+    {"fps_overlay", EXAMPLES_DIR "/fps_overlay", "fps_overlay", 0xDC78F0},
+    {"picture_file", EXAMPLES_DIR "/picture_file", "picture_file", 0x3C5A82},
+    {"window_in_c", EXAMPLES_DIR "/window_in_c", "window_in_c", 0x5AC8FA},
 };
 
 void PrintTo(const Subject &s, std::ostream *os)
