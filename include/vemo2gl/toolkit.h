@@ -90,13 +90,26 @@ int vemo_quitting(void);
 int vemo_end(void);
 
 // Loads the BMP picture `name` (a path, relative to the working folder) and fills pal, a
-// PALETTE, with its palette. Call it after vemo_start, so the picture takes the
-// display's colour depth and pixel layout. The file is checked first: a missing file, a
-// directory, or a BMP that is damaged, cut short, of a kind Allegro does not read or
-// larger than 16 384 pixels on a side (16 777 216 in all) gives null, after a message on
-// stderr naming `program`, the file, the folder and what is wrong. Top-down BMPs load
-// right side up. Valid files give the same bitmap and palette as load_bitmap; the caller
-// owns the bitmap (destroy_bitmap).
+// PALETTE, with its palette (pal may be null). Call it after vemo_start, so the picture
+// takes the display's colour depth and pixel layout. The toolkit reads the file itself,
+// never through Allegro's BMP reader, and writes every pixel at a place tested against
+// the picture. A missing file, a directory, or a BMP that is damaged, cut short, of a
+// kind not read (see below) or larger than 16 384 pixels on a side (16 777 216 in all)
+// gives null, after a message on stderr naming `program`, the file, the folder and what
+// is wrong; so does a call before allegro_init. Read: 1, 4, 8, 16, 24 and 32 bits a
+// pixel, 40-byte (Windows) and 12-byte (OS/2) headers, RLE8 and RLE4, bit fields (16 or
+// 32 bits), top-down files (right side up). Valid files give the same bitmap and palette
+// as load_bitmap, except where load_bitmap leaves things to chance or reads them wrong:
+// - Indices past the file's palette are black: pal's entries past the file's colours
+//   are set to black, whatever pal held.
+// - Bit-field masks are honoured as written, each colour widened to 8 bits (an empty
+//   mask gives 0); a mask that is not one run of bits, or reaches past a 16-bit pixel,
+//   refuses the file.
+// - A run-length row may run on into its padding (up to the end of the 4-byte words an
+//   uncompressed row takes), as ImageMagick writes it: those pixels are dropped. A pixel
+//   past that, or above the top row, refuses the file. Pixels a stream skips (end of
+//   row, moves) keep colour 0 of the palette.
+// The caller owns the bitmap (destroy_bitmap).
 BITMAP *vemo_load_picture(const char *program, const char *name, RGB *pal);
 
 // ---- Demo ----------------------------------------------------------------------------

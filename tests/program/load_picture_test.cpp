@@ -1,22 +1,43 @@
-// Picture loading: BMP files made by the test from the demo's own player sprite, some
-// valid in every kind the programs read, most of them damaged. Each goes through
-// vemo_load_picture, and each damaged one also through the real demo in a data folder of
-// its own, which must say what is wrong and end with status 1.
+// Picture loading: BMP files made by the test from the demo's own player sprite and by
+// bmp_files.h, valid in every kind the programs read, crafted, or damaged. Each goes
+// through vemo_load_picture and is held against load_bitmap, or against what
+// load_bitmap makes of a plain twin where it reads the file itself wrong; each damaged
+// one also goes through the real demo in a data folder of its own, which must say what
+// is wrong and end with status 1. The loader's first step is also held against the
+// step-by-step reference decoder, and valid files against load_bitmap in every colour
+// depth.
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
+#include "bmp_files.h"
+#include "program/load_picture.h"
+#include "reference_bmp.h"
 #include "xdisplay.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
+
+namespace bmp_files {
+// Rows print as their names (a file's bytes would fill the log).
+void PrintTo(const File &f, std::ostream *os)
+{
+    *os << f.name;
+}
+}  // namespace bmp_files
 
 namespace {
 using Bytes = std::vector<unsigned char>;
@@ -188,6 +209,29 @@ Bytes first(size_t n)
     return Bytes(sprite24().begin(), sprite24().begin() + static_cast<long>(n));
 }
 
+// A file of bmp_files.h, and the plain twin load_bitmap reads as it should load.
+std::function<Bytes()> made(const char *name)
+{
+    return [name] { return bmp_files::named(name).bytes; };
+}
+
+std::function<Bytes()> twin(const char *name)
+{
+    return [name] {
+        const bmp_files::File &f = bmp_files::named(name);
+        return f.plain.empty() ? f.bytes : f.plain;
+    };
+}
+
+// Every 16-bit value once, in a 256 x 256 picture.
+Bytes every_16_bit_value()
+{
+    Bytes data;
+    for (unsigned v = 0; v < 65536; v++)
+        data.insert(data.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)});
+    return bmp_files::bmp(256, 256, 16, 0, {}, data, 0);
+}
+
 enum class Kind { FILE, DIRECTORY, MISSING };
 
 struct Case {
@@ -212,6 +256,66 @@ const Case kCases[] = {
     {"loads_with_a_gap_before_the_pixels",
      [] { Bytes b = sprite24(); b.insert(b.begin() + kData, 10, 0xEE); put32(b, 10, kData + 10); put32(b, 2, static_cast<std::uint32_t>(b.size())); return b; },
      nullptr},
+
+    // Every kind, patterned, 13 pixels wide so rows end inside a byte and in padding.
+    {"loads_1_bit", made("bits1"), nullptr},
+    {"loads_4_bit", made("bits4"), nullptr},
+    {"loads_4_bit_of_12_colours", made("bits4_12_colours"), nullptr},
+    {"loads_8_bit_patterned", made("bits8"), nullptr},
+    {"loads_8_bit_of_7_colours", made("bits8_7_colours"), nullptr},
+    {"loads_8_bit_run_length_with_runs_given_one_by_one", made("rle8"), nullptr},
+    {"loads_4_bit_run_length", made("rle4"), nullptr},
+    {"loads_8_bit_run_length_moves", made("rle8_moves"), nullptr, twin("rle8_moves")},
+    {"loads_4_bit_run_length_moves", made("rle4_moves"), nullptr, twin("rle4_moves")},
+    {"loads_16_bit", made("bits16"), nullptr},
+    {"loads_16_bit_every_value", every_16_bit_value, nullptr},
+    {"loads_24_bit_patterned", made("bits24"), nullptr},
+    {"loads_32_bit_with_its_spare_byte_set", made("bits32"), nullptr},
+    {"loads_bit_fields_5_5_5", made("bitfields_5_5_5"), nullptr},
+    {"loads_bit_fields_5_6_5", made("bitfields_5_6_5"), nullptr},
+    {"loads_bit_fields_8_8_8", made("bitfields_8_8_8"), nullptr},
+    {"loads_top_down_8_bit", made("top_down_8"), nullptr, twin("top_down_8")},
+    {"loads_top_down_24_bit", made("top_down_24"), nullptr, twin("top_down_24")},
+    {"loads_top_down_bit_fields", made("top_down_bitfields_5_6_5"), nullptr, twin("top_down_bitfields_5_6_5")},
+    {"loads_12_byte_header_1_bit", made("os2_1"), nullptr, twin("os2_1")},
+    {"loads_12_byte_header_8_bit", made("os2_8"), nullptr, twin("os2_8")},
+    {"loads_12_byte_header_24_bit", made("os2_24"), nullptr, twin("os2_24")},
+
+    // Run-length rows that run on into their padding, as ImageMagick writes them: the
+    // padding is dropped; a pixel past it refuses the file.
+    {"loads_imagemagick_run_length", made("rle8_imagemagick"), nullptr, twin("rle8_imagemagick")},
+    {"loads_4_bit_run_length_into_the_padding", made("rle4_padded"), nullptr, twin("rle4_padded")},
+    {"loads_a_run_to_the_end_of_the_padding", [] { return sprite_rle8({2, 7, 0, 1}); }, nullptr,
+     [] { return sprite_rle8(); }},
+    {"run_one_past_the_padding", [] { return sprite_rle8({3, 7, 0, 1}); },
+     "its compressed pixel data runs outside the picture"},
+
+    // Bit fields as their masks say, where load_bitmap reads 5-5-5 or refuses: against
+    // 24-bit twins of colours worked out by hand.
+    {"honours_a_6_bit_green_over_5_bit_red", made("bitfields_5_6_5_over_5_bit_red"), nullptr,
+     twin("bitfields_5_6_5_over_5_bit_red")},
+    {"honours_4_4_4_masks", made("bitfields_4_4_4"), nullptr, twin("bitfields_4_4_4")},
+    {"honours_10_bit_masks", made("bitfields_10_10_10"), nullptr, twin("bitfields_10_10_10")},
+    {"honours_an_empty_blue_mask", made("bitfields_no_blue"), nullptr, twin("bitfields_no_blue")},
+    {"honours_masks_in_the_top_bytes", made("bitfields_in_the_top_bytes"), nullptr,
+     twin("bitfields_in_the_top_bytes")},
+    {"masks_past_16_bits", made("bitfields_16_bit_with_8_8_8"),
+     "its red bit-field mask 0xFF0000 reaches past its 16 bits per pixel"},
+    {"mask_of_two_runs", made("bitfields_not_one_run"), "its green bit-field mask 0x505 is not one run of bits"},
+    {"masks_cut_short", [] { Bytes b = bmp_files::named("bitfields_5_6_5").bytes; b.resize(60); return b; },
+     "the colour masks are cut short (6 of 12 bytes)"},
+
+    // Crafted files that took Allegro's reader outside the picture or shifted its rows:
+    // each loads as its stream says.
+    {"crafted_run_length_8_bit_write_before_the_picture", made("rle8_line_before"), nullptr,
+     twin("rle8_line_before")},
+    {"crafted_run_length_4_bit_write_before_the_picture", made("rle4_line_before"), nullptr,
+     twin("rle4_line_before")},
+    {"crafted_run_length_over_the_drawing_functions", made("rle8_over_the_vtable"), nullptr,
+     twin("rle8_over_the_vtable")},
+    {"crafted_run_length_4_bit_row_shift", made("rle4_row_shift"), nullptr, twin("rle4_row_shift")},
+    // Indices 5 and 200 with a palette of 2: black, as entries past the palette are.
+    {"indices_past_the_palette_are_black", made("past_the_palette"), nullptr, twin("past_the_palette")},
 
     // Sizes.
     {"huge_size", [] { return sprite_with([](Bytes &b) { put32(b, 18, 70000); put32(b, 22, 70000); }); },
@@ -268,6 +372,8 @@ const Case kCases[] = {
      "its compressed pixel data runs outside the picture"},
     {"moved_above_the_top", [] { return sprite_rle8({0, 2, 0, 5, 1, 1, 0, 1}); },
      "its compressed pixel data runs outside the picture"},
+    {"pixels_given_cut_short", [] { return sprite_rle8({0, 0, 0, 9, 1, 1, 1}); },
+     "the compressed pixel data is cut short"},
 
     // Not a file.
     {"a_directory", {}, "is a directory", {}, Kind::DIRECTORY},
@@ -370,4 +476,171 @@ std::vector<Case> damaged()
 auto row_name = [](const auto &row) { return std::string(row.param.name); };
 INSTANTIATE_TEST_SUITE_P(Files, Picture, ::testing::ValuesIn(kCases), row_name);
 INSTANTIATE_TEST_SUITE_P(Files, DemoPicture, ::testing::ValuesIn(damaged()), row_name);
+
+// What the caller's palette held, or whether there is one, changes nothing: indices
+// past a file's palette are black, and so are the palette's entries past the file's.
+TEST(PicturePastItsPalette, LoadsTheSameWhateverThePaletteHeld)
+{
+    start_allegro();
+    const std::string dir = temp_dir();
+    write_file(dir + "/few.bmp", bmp_files::named("past_the_palette").bytes);
+    const std::string path = dir + "/few.bmp";
+
+    PALETTE first, second;
+    std::memset(first, 0x2A, sizeof first);
+    std::memset(second, 0x15, sizeof second);
+    const Bitmap a(vemo_load_picture("t", path.c_str(), first));
+    const Bitmap b(vemo_load_picture("t", path.c_str(), second));
+    const Bitmap c(vemo_load_picture("t", path.c_str(), nullptr));
+    ASSERT_TRUE(a && b && c);
+    EXPECT_TRUE(same_pixels(a.get(), b.get()));
+    EXPECT_TRUE(same_pixels(a.get(), c.get()));
+    EXPECT_EQ(rgb_at(a.get(), 2, 0), 0u) << "index 5";
+    EXPECT_EQ(rgb_at(a.get(), 3, 0), 0u) << "index 200";
+    EXPECT_NE(rgb_at(a.get(), 2, 1), 0u) << "index 1";
+    for (int i = 2; i < PAL_SIZE; i++)
+        ASSERT_TRUE(first[i].r == 0 && first[i].g == 0 && first[i].b == 0 && second[i].r == 0 &&
+                    second[i].g == 0 && second[i].b == 0)
+            << "palette entry " << i;
+}
+
+// The loader's first step, the picture at its file's own depth, against the step-by-step
+// reference decoder, for every file bmp_files.h makes that the loader reads.
+class PictureReference : public ::testing::TestWithParam<bmp_files::File> {};
+
+TEST_P(PictureReference, DecodesAsTheReference)
+{
+    start_allegro();
+    const Bytes &file = GetParam().bytes;
+    auto read = [&file](long long at, unsigned char *into, long long n) {
+        if (at < 0 || n < 0 || static_cast<size_t>(at + n) > file.size())
+            return false;
+        std::copy(file.begin() + at, file.begin() + at + n, into);
+        return true;
+    };
+    PALETTE pal;
+    std::string why;
+    const Bitmap got(vemo2gl::detail::picture::decode(static_cast<long long>(file.size()), read, pal, &why));
+    const std::string &name = GetParam().name;
+    if (name == "bitfields_16_bit_with_8_8_8" || name == "bitfields_not_one_run") {
+        EXPECT_FALSE(got);   // the masks cannot be honoured: the table has the reasons
+        return;
+    }
+    ASSERT_TRUE(got) << "refused: " << why;
+    reference_bmp::Picture want;
+    ASSERT_TRUE(reference_bmp::decode(file, &want));
+    std::string differs;
+    EXPECT_TRUE(reference_bmp::same(got.get(), pal, want, &differs)) << differs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Made, PictureReference, ::testing::ValuesIn(bmp_files::all()),
+                         [](const auto &row) { return row.param.name; });
+
+// Valid files in every colour depth a program can choose: the same pixels and palette as
+// load_bitmap, with a palette and without.
+struct DepthCase {
+    const char *file;
+    int depth;
+};
+
+void PrintTo(const DepthCase &c, std::ostream *os)
+{
+    *os << c.file << " in " << c.depth << " bits";
+}
+
+class PictureDepth : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(PictureDepth, LoadsAsLoadBitmapInThatDepth)
+{
+    const DepthCase &c = GetParam();
+    start_allegro();
+    set_color_depth(c.depth);
+    const std::string path = temp_dir() + "/p.bmp";
+    write_file(path, bmp_files::named(c.file).bytes);
+
+    PALETTE pal = {}, want_pal = {};
+    const Bitmap got(vemo_load_picture("t", path.c_str(), pal));
+    const Bitmap want(load_bitmap(path.c_str(), want_pal));
+    ASSERT_TRUE(got && want);
+    EXPECT_EQ(bitmap_color_depth(got.get()), c.depth);
+    expect_same_picture(got.get(), pal, want.get(), want_pal);
+
+    const Bitmap got_alone(vemo_load_picture("t", path.c_str(), nullptr));
+    const Bitmap want_alone(load_bitmap(path.c_str(), nullptr));
+    ASSERT_TRUE(got_alone && want_alone);
+    EXPECT_TRUE(same_pixels(got_alone.get(), want_alone.get()));
+}
+
+std::vector<DepthCase> depth_cases()
+{
+    std::vector<DepthCase> rows;
+    for (const char *file : {"bits1", "bits4", "bits8", "rle8", "rle4", "bits16", "bits24", "bits32",
+                             "bitfields_5_5_5", "bitfields_5_6_5", "bitfields_8_8_8", "os2_8"})
+        for (int depth : {8, 15, 16, 24, 32})
+            rows.push_back({file, depth});
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, PictureDepth, ::testing::ValuesIn(depth_cases()),
+                         [](const auto &row) {
+                             return std::string(row.param.file) + "_in_" + std::to_string(row.param.depth);
+                         });
+
+// A file ImageMagick itself wrote run-length encoded, each row's padding as runs past
+// its end, loads as the uncompressed file it writes of the same picture.
+TEST(PictureFromImageMagick, RunLengthLoadsAsItsUncompressedFile)
+{
+    if (access("/usr/bin/convert", X_OK) != 0)
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    start_allegro();
+    const std::string dir = temp_dir();
+    const std::string make =
+        "cd " + dir + " && /usr/bin/convert -size 22x9 gradient:red-blue -fill yellow "
+        "-draw 'point 3,4' -fill white -draw 'rectangle 10,2 15,5' in.png && "
+        "/usr/bin/convert in.png -colors 200 -type palette -compress RLE BMP3:rle.bmp && "
+        "/usr/bin/convert in.png -colors 200 -type palette -compress None BMP3:plain.bmp";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    const Bytes rle = read_file(dir + "/rle.bmp");
+    ASSERT_GE(rle.size(), 34u);
+    ASSERT_EQ(rle[30], 1) << "ImageMagick did not write RLE8";
+
+    testing::internal::CaptureStderr();
+    const Bitmap got(vemo_load_picture("t", (dir + "/rle.bmp").c_str(), nullptr));
+    const std::string said = testing::internal::GetCapturedStderr();
+    const Bitmap want(load_bitmap((dir + "/plain.bmp").c_str(), nullptr));
+    ASSERT_TRUE(got) << said;
+    ASSERT_TRUE(want);
+    EXPECT_TRUE(same_pixels(got.get(), want.get()));
+}
+
+// Before Allegro is started there is no bitmap to load into: a message, no crash.
+TEST(PictureBeforeAllegro, SaysAllegroIsNotStarted)
+{
+    const std::string path = temp_dir() + "/p.bmp";
+    write_file(path, sprite24());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(vemo_load_picture("t", path.c_str(), nullptr), nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Allegro is not started"), std::string::npos) << said;
+}
+
+// The demo given crafted pictures: the write before the picture first, then the one over
+// the 8-bit drawing functions, then an 8-bit picture, whose load went through them. It
+// loads all three and runs until it is asked to end.
+TEST(DemoWithCraftedPictures, LoadsThemAndRunsUntilAsked)
+{
+    const std::string dir = temp_dir();
+    write_file(dir + "/vemo2c.bmp", bmp_files::named("rle8_line_before").bytes);
+    write_file(dir + "/vemo2a.bmp", bmp_files::named("rle8_over_the_vtable").bytes);
+    write_file(dir + "/vemo2b.bmp", bmp_files::named("bits8").bytes);
+
+    Program p = start_program(VEMO2GL_BINARY, dir, {kNoLeakReport});
+    if (find_window("vemo2gl", 20) == 0)
+        FAIL() << "no window showed; the demo ended with " << wait_exit(p, 1) << ", said:\n"
+               << p.stderr_text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));   // past the loads
+    kill(p.pid, SIGTERM);
+    EXPECT_EQ(wait_exit(p, 20), 143) << p.stderr_text();
+    EXPECT_EQ(p.stderr_text(), "");
+}
 }
