@@ -1,6 +1,6 @@
 // The shared helpers that are more than a line: bitmaps made only at sizes Allegro can
-// count, a picture's part copied or its colour filled in, the colour stand-in bitmap,
-// and the packed file over memory.
+// count, pictures converted to another colour depth, a picture's part copied or its
+// colour filled in, the colour stand-in bitmap, and the packed file over memory.
 #include "internal.h"
 
 #include <algorithm>
@@ -43,6 +43,31 @@ void copy_picture_part(BITMAP *to, BITMAP *img, int col, int w, int h, int x0, i
         blit(img, to, x0, y0, x0, y0, x1 - x0, y1 - y0);
     else
         fill_area(to, x0, y0, std::min(x1, w), std::min(y1, h), col);
+}
+
+PictureInDepth::PictureInDepth(BITMAP *img, int depth) : picture_(img)
+{
+    if (!img || bitmap_color_depth(img) == depth)
+        return;
+    owned_ = create_bitmap_ex(depth, img->w, img->h);
+    picture_ = owned_;
+    if (!owned_)
+        return;
+    if (bitmap_color_depth(img) == 8) {
+        // Allegro's own 8-bit sprite draw skips colour 0 and takes the rest through the
+        // palette; a blit would make colour 0 an opaque colour.
+        clear_to_color(owned_, bitmap_mask_color(owned_));
+        draw_sprite(owned_, img, 0, 0);
+    } else {
+        // Blits between depths keep magenta exact.
+        blit(img, owned_, 0, 0, 0, 0, img->w, img->h);
+    }
+}
+
+PictureInDepth::~PictureInDepth()
+{
+    if (owned_)
+        destroy_bitmap(owned_);
 }
 
 ColourStandin::ColourStandin(BITMAP *img, int col, int w, int h) : picture_(img)

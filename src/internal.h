@@ -1,7 +1,8 @@
 // The small helpers every routine family shares, written once: sizes a bitmap can have,
-// the rows of a 32-bit memory bitmap, the mask colour, int arithmetic that holds to the
-// range, whole numbers in Allegro's fixed point, the "picture or plain colour" rule of
-// the transitions, little-endian reads and a packed file read from memory.
+// the rows of a 32-bit memory bitmap, pictures converted to a colour depth, the mask
+// colour, int arithmetic that holds to the range, whole numbers in Allegro's fixed point,
+// the "picture or plain colour" rule of the transitions, little-endian reads and a
+// packed file read from memory.
 // Private to the library and its tests; games see only <vemo2gl/toolkit.h>.
 #ifndef VEMO2GL_INTERNAL_H
 #define VEMO2GL_INTERNAL_H
@@ -40,6 +41,27 @@ inline std::uint32_t *row32(BITMAP *bmp, int y)
 {
     return reinterpret_cast<std::uint32_t *>(bmp->line[y]);
 }
+
+// A picture in the colour depth a routine draws in. Allegro's sprite drawers read their
+// picture in the depth of the bitmap they draw onto, so a shallower one would be read
+// past the end of its rows. This is the picture itself when it has `depth` (or is null),
+// otherwise a converted copy, kept as long as this object. The copy keeps what is
+// transparent: magenta stays magenta, and an 8-bit picture is taken through the current
+// palette with its colour 0 (Allegro's 8-bit mask) made magenta, as Allegro draws 8-bit
+// sprites onto deeper bitmaps. get() is null when the copy cannot be made.
+class PictureInDepth {
+public:
+    PictureInDepth(BITMAP *img, int depth);
+    ~PictureInDepth();
+    PictureInDepth(const PictureInDepth &) = delete;
+    PictureInDepth &operator=(const PictureInDepth &) = delete;
+
+    BITMAP *get() const { return picture_; }
+
+private:
+    BITMAP *picture_;
+    BITMAP *owned_ = nullptr;
+};
 
 // ---- The mask colour -----------------------------------------------------------------
 // Magenta: what sprite draws skip and work canvases are filled with to be transparent.

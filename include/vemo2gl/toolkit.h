@@ -77,7 +77,9 @@ void clear(BITMAP *bmp);
 // `program` names the program in messages (null: "vemo_start"). Returns 0 when the loop
 // can start; otherwise it has said on stderr what failed (no X display, no OpenGL display
 // mode, no memory for the frame bitmaps) and returns the exit status to end with, 1;
-// return it from main.
+// return it from main. Allegro starts once per process: a second call, or a call after
+// the game's own allegro_init, changes nothing (the display, buf and gl stay as they
+// were), says so on stderr and returns 1.
 int vemo_start(const char *program);
 // Nonzero once the window's close button, SIGINT or SIGTERM has asked the program to end;
 // 0 before. Read it once per frame, beside the keys (see "A game's life" above). The
@@ -135,8 +137,10 @@ extern BITMAP *gl;
 
 // Opens a w x h OpenGL display through AllegroGL and sets up its fixed-function state
 // (lighting, colour material, depth test); vemo_start calls it for 640 x 480. Needs
-// allegro_init first; installs Allegro's timer. fullscreen 1 asks for full screen, 0 for
-// a window; depth is the colour depth and the depth buffer's bits (32). Every setting is
+// allegro_init first (called before it, it opens nothing: `screen` stays null, and a
+// message on stderr and allegro_error say why); installs Allegro's timer. fullscreen 1
+// asks for full screen, 0 for a window; depth is the colour depth and the depth buffer's
+// bits (32). Every setting is
 // a preference: where full screen cannot be had, a window of w x h opens. Afterwards the
 // colour depth for new bitmaps is the display's (32) with its pixel layout, so make and
 // load bitmaps after it. No result: failure leaves Allegro's `screen` null (and
@@ -154,10 +158,13 @@ void gfxGL(int w, int h, int fullscreen, int depth);
 // quad: renderGL draws with the depth test on and does not clear, so an uncleared quad
 // fails the test and the display freezes on the old frame. doublebuffering() does it.
 // src may be of any colour depth. Does nothing when src is null, when no display is
-// open, on a first call whose w or h is not positive, or for a w x h that no bitmap can
-// have (more than 2^31 bytes at 4 bytes a pixel). Leaves no texture bound; where
-// the driver is proven to allow it, one texture name stays in use for the run, and a
-// frame sends it only the rows that changed since the frame before.
+// open, on a first call whose w or h is not positive or above 4 096 or above the
+// driver's largest texture side (GL_MAX_TEXTURE_SIZE; the first frame's texture work
+// grows with the area: 4 096 x 4 096 takes about a second on a software renderer), or
+// for a later w x h that no bitmap can have (more than 2^31 bytes at 4 bytes a pixel).
+// Leaves no texture bound; where the driver is proven to allow it, one texture name
+// stays in use for the run, and a frame sends it only the rows that changed since the
+// frame before.
 void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, float rz,
               BITMAP *src);
 // The demo's whole frame presentation, once per frame: copies `buf` to `gl`, shows `gl`
@@ -173,8 +180,8 @@ void doublebuffering(void);
 // Paced end of frame, once per frame in place of the game's own copy to the screen:
 // counts calls in measuring periods of about two calendar seconds, slows the loop toward
 // `target` calls per period (at a steady 60 frames a second a period counts 120, so pass
-// twice the wanted rate; 0 stands for 32767), optionally stamps "FPS: n" (the last
-// period's count; 0 until the first period closes) at (10, 10) in white, then copies
+// twice the wanted rate; 0 or less stands for 32767), optionally stamps "FPS: n" (the
+// last period's count; 0 until the first period closes) at (10, 10) in white, then copies
 // buffer to dest (SCREEN_W x SCREEN_H from (0, 0)) and clears buffer. dest is `gl` (then
 // show it with renderGL and clear the GL buffers), or Allegro's `screen`.
 //   show 1 stamps the overlay, anything else none.
@@ -199,9 +206,14 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
 // State: a canvas three times the open display's size each way (the destination's, when
 // no display is open), made at the first call and kept; open the display first. A
 // stretched size beyond the canvas is cut off.
-// A null dest or spr draws nothing. Nothing is drawn either when the turning point
-// (x + w/2 - zx/2, y + h/2 - zy/2) or the centre (w/2, h/2) lies beyond +-32 767, the
-// reach of the 16.16 fixed point Allegro turns in.
+// spr may be of any colour depth: one of another depth than the canvas (the display's)
+// is converted for the call, magenta staying transparent; an 8-bit one is taken through
+// the current palette with its colour 0 transparent, as Allegro draws 8-bit sprites.
+// A null dest or spr draws nothing; so does a spr that is not a memory bitmap (Allegro's
+// screen, a video or a system bitmap), or one whose converted copy cannot be made.
+// Nothing is drawn either when the turning point (x + w/2 - zx/2, y + h/2 - zy/2) or the
+// centre (w/2, h/2) lies beyond +-32 767, the reach of the 16.16 fixed point Allegro
+// turns in.
 void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, int zx,
             int zy);
 // Vertically scrolling picture whose rows widen toward the bottom, drawn turned onto
@@ -236,10 +248,14 @@ void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, in
 // State: the strip, the result and the row tables are made at the first call for its w
 // and h and kept for the run: call it with the same w and h every time. Nothing starts
 // it over.
-// Bad input: w of 2 or more and h from 2 to 9999 are needed; other sizes, an h other
-// than the first call's, a null img or a null dest draw nothing. Steps of any size wrap
-// as small ones do, angles wrap by whole turns however large, and a turning point
-// (px + w/4, py + h/2) beyond 32767 pixels either way draws nothing.
+// img may be of any colour depth, converted at each call as sprite converts its picture.
+// Bad input: w of 2 or more and h from 2 to 9999 are needed, and the strip, 2 x (w/2) by
+// 2h - 1 pixels, must be a size a bitmap can have (below 2^31 bytes at 4 bytes a pixel);
+// other sizes, an h other than the first call's, a null img or a null dest draw nothing;
+// so does an img that is not a memory bitmap (Allegro's screen, a video or a system
+// bitmap). Steps of any size wrap as small ones do, angles wrap by whole turns however
+// large, and a turning point (px + w/4, py + h/2) beyond 32767 pixels either way draws
+// nothing.
 void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py,
                int angle);
 
@@ -256,8 +272,14 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
 // dest the frame the previous call composed in work, then composes this level's: the
 // picture trails the level by one call. So put A in work before a fade's first call, and
 // call once more at the last level to show it.
+// work may be of 15, 16, 24 or 32 bits; the pictures of any depth, converted to work's
+// for the call (as sprite converts), and the colours are the display's, converted too.
+// dest takes the frame as blit does, in any depth.
 // State: none kept between fades; the caller owns the level and ends the fade.
-// A null work or dest draws nothing; so does a call whose colour stand-in cannot be made.
+// A null work or dest draws nothing; so do an 8-bit work (translucency in 8 bits needs
+// a colour map the toolkit does not keep), a picture that is not a memory bitmap
+// (Allegro's screen, a video or a system bitmap), and a call whose colour stand-in or
+// converted picture cannot be made.
 void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
                  int colB, int w, int h, int level);
 // Random-block dissolve: each call copies one block x block square of B, at a random
@@ -282,18 +304,20 @@ int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
 // dripped). work is not used.
 // State: a capture of A per column and the frame, made at a run's start, released at its
 // end. A call with another w, h or step than its run's starts a new run with them.
-// A null dest, h below 20, step outside 1 .. w, w of 10000 or more, or an area whose
+// A null dest, h below 20, step outside 1 .. w, w of 10000 or more, a negative speed
+// (it would carry the columns back up, and the run would never end), or an area whose
 // frame cannot be allocated draws nothing, drops any run under way and returns 1.
 int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
                 int colB, int w, int h, int speed, int step);
 
 // ---- Music ---------------------------------------------------------------------------
 // An MP3 file (MPEG-1, 2 or 2.5 Layer III) streamed as music: read through Allegro's
-// packed files in 32 768-byte blocks, at most one per poll, and decoded on the caller's
-// thread inside poll_mp3_file, so the file is never in memory whole. Allegro's digital
-// sound must be installed first (install_sound(DIGI_AUTODETECT, MIDI_NONE, NULL));
-// the toolkit never does it. The order: open_mp3_file, play_mp3_file, poll_mp3_file
-// every frame while the music is to go on, close_mp3_file when done, before vemo_end.
+// packed files in 32 768-byte blocks, one per poll (see poll_mp3_file for tags between
+// joined files), and decoded on the caller's thread inside poll_mp3_file, so the file is
+// never in memory whole. Allegro's digital sound must be installed first
+// (install_sound(DIGI_AUTODETECT, MIDI_NONE, NULL)); the toolkit never does it. The
+// order: open_mp3_file, play_mp3_file, poll_mp3_file every frame while the music is to
+// go on, close_mp3_file when done, before vemo_end.
 // There is no pause, rewind or seek: to play a file again, close it and open it again.
 typedef struct ALMP3_MP3STREAM ALMP3_MP3STREAM;
 
@@ -317,13 +341,23 @@ MP3_FILE_REC *open_mp3_file(const char *filename);
 // for mono, half again for MPEG-2 and 2.5. It sets how much sound one poll queues; make
 // it outlast the longest gap between two polls (32 768 is about 0.19 s of 44.1 kHz
 // stereo). vol and pan are Allegro's play_audio_stream values (0..255, pan 128 centre).
+// len is at most 1 048 576 (about 6 s of 44.1 kHz stereo; the sound driver is handed a
+// sample of two such buffers), and far less is enough: a poll reads one block of the
+// file, so a buffer whose sound needs more MP3 data than that stops the music with -3.
 // Returns 0 when started, and when already playing (nothing changes then, volume and pan
-// included); -1 when len is below one frame (nothing starts; the record can be played
-// with a larger len) or mp3 is null. A sound output that cannot start is not reported
-// here: the polls then return -1.
+// included); -1 when len is below one frame or above 1 048 576 (nothing starts; the
+// record can be played with another len) or mp3 is null. A sound output that cannot
+// start is not reported here: with no digital sound installed (or Allegro's silent
+// driver, DIGI_NONE) nothing starts, play returns 0 and the polls return -1.
 int play_mp3_file(MP3_FILE_REC *mp3, int len, int vol, int pan);
 // Keeps the music going; call it once per frame. It reads at most one block, decodes and
 // queues at most one audio buffer, and returns at once when Allegro has no free buffer.
+// The one exception to the single block is an ID3v2 tag between joined files (cover art
+// can make it megabytes): a block that holds nothing but tag is followed by the next at
+// once, read into the same buffer (so no more memory is held), and the poll then decodes
+// as usual. That is never more than the blocks of one largest tag, 8 195 (256 MiB),
+// so tags that follow one another without end cannot keep a poll reading: the next poll
+// reads on, and music whose sound runs out meanwhile stops with -3.
 // Results (the same as the README's):
 //    0  playing (a buffer was queued, or none was free);
 //    1  the music has ended and was heard to its end (the sound driver has taken the
@@ -332,7 +366,8 @@ int play_mp3_file(MP3_FILE_REC *mp3, int len, int vol, int pan);
 //       at an earlier poll, or mp3 is null;
 //   -2  corrupt data the decoder cannot get past; the sound has stopped;
 //   -3  the data ran out: one buffer needed more than a block of the file, so len is too
-//       large for the file's bitrate; the sound has stopped.
+//       large for the file's bitrate (or tags between joined files ran on past what the
+//       polls read); the sound has stopped.
 // Any result but 0 means the music has stopped; later polls give -1 and the record stays
 // valid until closed. Nothing is retried.
 int poll_mp3_file(MP3_FILE_REC *mp3);

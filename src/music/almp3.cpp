@@ -330,8 +330,13 @@ int almp3_play_mp3stream(ALMP3_MP3STREAM *mp3, int len, int vol, int pan)
         return 0;
     const int frame_bytes = mp3->frame_samples * mp3->channels * 2;
     const int frames = len / frame_bytes;
-    if (frames <= 0)
+    if (frames <= 0 || len > kMaxAudioBuffer)
         return -1;
+    // Without a sound driver (before install_sound, or with Allegro's silent one) Allegro
+    // still hands out a stream, whose voice never plays: nothing would be heard, and the
+    // end would be reported at once as heard. So nothing starts and the polls say so.
+    if (!digi_driver || digi_driver->id == DIGI_NONE)
+        return 0;
     mp3->audio = play_audio_stream(frames * mp3->frame_samples, 16, mp3->channels == 2,
                                    mp3->rate, vol, pan);
     mp3->audio_bytes = frames * frame_bytes;

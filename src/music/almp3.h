@@ -13,8 +13,13 @@ namespace vemo2gl::detail {
 // or whose first frame is Layer I or II, gives null. `last` is TRUE when no block follows;
 // the stream's block size is `len`.
 ALMP3_MP3STREAM *almp3_create_mp3stream(void *data, int len, int last);
+// The largest audio buffer play takes, in bytes of decoded sound: about 6 s of 44.1 kHz
+// stereo, the audio stream's sample twice that.
+const int kMaxAudioBuffer = 1048576;
 // Starts the audio stream with as many whole decoded frames per buffer as `len` bytes hold.
-// 0 when started (or already playing), -1 when `len` is below one decoded frame.
+// 0 when started (or already playing), -1 when `len` is below one decoded frame or above
+// kMaxAudioBuffer. With no sound driver installed (or Allegro's silent one) nothing
+// starts, 0 all the same; the polls then give -1.
 int almp3_play_mp3stream(ALMP3_MP3STREAM *mp3, int len, int vol, int pan);
 // A buffer of the stream's block size to fill when the stream wants its next block, else null.
 void *almp3_get_mp3stream_buffer(ALMP3_MP3STREAM *mp3);

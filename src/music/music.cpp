@@ -1,9 +1,10 @@
 // MP3 file streaming: an MP3 file of any length played as music while only a couple of
 // its 32 768-byte blocks are in memory. The file is read through Allegro's packed-file
-// layer; each poll reads at most one block, hands it to the stream layer when asked,
-// then lets the layer decode the next audio buffer. ID3v2 tags at the start of the file
-// (cover art makes them any size) are read past block by block before the first block
-// is handed on. Everything runs on the caller's thread.
+// layer; each poll reads a block when the stream layer asks for one (more only to pass
+// over a tag between joined files), hands it in, then lets the layer decode the next
+// audio buffer. ID3v2 tags at the start of the file (cover art makes them any size) are
+// read past block by block before the first block is handed on. Everything runs on the
+// caller's thread.
 #include "music/music_state.h"
 #include "music/almp3_state.h"
 
@@ -39,7 +40,13 @@ long first_block(PACKFILE *file, unsigned char *data)
 
 void hand_in_blocks(ALMP3_MP3STREAM *stream, PACKFILE *file, long block)
 {
-    while (void *data = almp3_get_mp3stream_buffer(stream)) {
+    // Blocks that held only a tag are followed by the next into the same buffer, but never
+    // past the blocks a largest tag touches: tags that follow one another without end (a
+    // crafted file) must not keep one poll reading.
+    for (long reads = 0; reads < most_reads(block); reads++) {
+        void *data = almp3_get_mp3stream_buffer(stream);
+        if (!data)
+            break;
         const long len = pack_fread(data, block, file);
         almp3_free_mp3stream_buffer(stream, len == block ? -1 : static_cast<int>(len < 0 ? 0 : len));
     }

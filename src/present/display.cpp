@@ -5,10 +5,20 @@
 
 #include <alleggl.h>
 
+#include <cstdio>
+
 using namespace vemo2gl::detail::present;
 
 void gfxGL(int w, int h, int fullscreen, int depth)
 {
+    // AllegroGL and the timer install into a running Allegro; before allegro_init there
+    // is none, and they would crash.
+    if (!system_driver) {
+        std::snprintf(allegro_error, ALLEGRO_ERROR_SIZE,
+                      "Allegro is not started: call allegro_init (vemo_start does) first");
+        std::fprintf(stderr, "gfxGL: cannot open a %d x %d display: %s\n", w, h, allegro_error);
+        return;
+    }
     forget_frame_texture();
 
     install_allegro_gl();

@@ -66,7 +66,9 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
         fps3 = 0;
         fps = 0;
     }
-    if (target == 0)
+    // A negative target goes the way of 0: every period would count above it, and the
+    // slow-down would grow by a step each period without end.
+    if (target <= 0)
         target = 32767;
 
     if (tempo1 == 0)

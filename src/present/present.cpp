@@ -22,6 +22,20 @@ int GLcr_bmp = 0;
 BITMAP *GLbmp2 = nullptr;
 
 namespace {
+// The first call's size, which the staging bitmap and the frame texture keep for the run:
+// each side at most 4 096 pixels, and no more than the driver's largest texture side.
+// The first frame's texture, its smaller levels and their proof grow with the area: on a
+// software renderer 4 096 x 4 096 takes about a second, 16 384 x 16 384 over a minute.
+constexpr int kLargestSide = 4096;
+
+bool first_size_fits(int w, int h)
+{
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    const int side = largest > 0 ? std::min<int>(kLargestSide, largest) : kLargestSide;
+    return w > 0 && h > 0 && w <= side && h <= side;
+}
+
 // src scaled into the staging bitmap's top-left GLw x GLh.
 void stage(BITMAP *src)
 {
@@ -85,10 +99,10 @@ void present_frame(int w, int h, float tx, float ty, float tz, float rx, float r
     // nothing to show.
     if (!gl_display_open() || !src)
         return;
-    // The first call sizes the staging bitmap: it needs a real size, one that Allegro
-    // can count in bytes. Later calls scale into that bitmap, and a size no bitmap could
+    // The first call sizes the staging bitmap: it needs a real size, one the driver's
+    // textures can take. Later calls scale into that bitmap, and a size no bitmap could
     // have would make the stretch step past the range of its fixed-point positions.
-    if (GLcr_bmp == 0 && (w <= 0 || h <= 0))
+    if (GLcr_bmp == 0 && !first_size_fits(w, h))
         return;
     if (!work_bitmap_fits(std::max(w, 1), std::max(h, 1)))
         return;

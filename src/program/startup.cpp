@@ -14,7 +14,11 @@
 // would need it), and Xlib's default reaction, exit(), would run Allegro's exit path from
 // inside Xlib on whatever thread noticed; the handler here says so and ends the process
 // at once instead (SIGPIPE is ignored so that a dropped connection always gets there).
-// State: the signal and close request seen, and the message for a lost X server.
+// vemo_start runs once: Allegro cannot be started twice in one process (a second
+// allegro_init fails, and the shut-down after it crashes), so a second call, or one after
+// the game's own allegro_init, says so and changes nothing.
+// State: whether the start-up has run, the signal and close request seen, and the
+// message for a lost X server.
 #include <vemo2gl/toolkit.h>
 
 #include <X11/Xlib.h>
@@ -31,6 +35,7 @@ volatile sig_atomic_t quit_signal = 0;     // SIGINT or SIGTERM once one arrived
 volatile sig_atomic_t close_pressed = 0;   // 1 once the window's close button was pressed
 char x_gone_message[160] = "the X server went away; ending\n";
 std::size_t x_gone_length = std::strlen(x_gone_message);
+bool started = false;   // vemo_start has started Allegro; it stays so for the process
 }
 
 using namespace vemo2gl::detail::program;
@@ -103,6 +108,18 @@ int vemo_start(const char *name)
 {
     if (!name)
         name = "vemo_start";
+    if (started || system_driver) {
+        std::fprintf(stderr,
+                     started ? "%s: vemo_start was called a second time; the program is "
+                               "already started, and nothing was changed\n"
+                               "  call vemo_start once, first in main\n"
+                             : "%s: Allegro was started before vemo_start; nothing was "
+                               "changed\n"
+                               "  vemo_start starts Allegro itself: call it instead of "
+                               "allegro_init, first in main\n",
+                     name);
+        return 1;
+    }
     std::snprintf(x_gone_message, sizeof x_gone_message,
                   "%s: the connection to the X server was lost; ending\n", name);
     x_gone_length = std::strlen(x_gone_message);
@@ -131,6 +148,7 @@ int vemo_start(const char *name)
                      allegro_error[0] ? allegro_error : "no display could be reached", name);
         return 1;
     }
+    started = true;
     // Before the window exists, so that no press of its close button goes unheard.
     set_close_button_callback(on_close_button);
     install_keyboard();

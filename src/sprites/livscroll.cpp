@@ -12,6 +12,8 @@
 // our own that writes the strip and its copy to the right at once, skipping the mask
 // colour as draw_sprite does. Both need 32-bit bitmaps in memory; anything else goes
 // through Allegro's own calls. The turned draw is Allegro's pivot_sprite.
+// The picture is read from memory (Allegro's screen is refused) in the strip's colour
+// depth: a picture of another depth is converted first, each call.
 #include "sprites/scroller_state.h"
 
 #include "internal.h"
@@ -135,11 +137,16 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
     // Rows 0..h index the tables; a strip narrower than a pixel or a result without a
     // row (h of 1 or less) would show nothing. Later calls must keep the first call's h:
     // a taller one would read rows the strip does not have.
-    if (!img || !dest || h >= kRows || h <= 1 || w / 2 <= 0 || (array != 2 && h != schermoy))
+    if (!img || !dest || !is_memory_bitmap(img) || h >= kRows || h <= 1 || w / 2 <= 0 ||
+        (array != 2 && h != schermoy))
         return;
 
     const int magenta = mask_colour();
     if (array == 2) {
+        // The strip is the larger bitmap; a size whose bytes Allegro cannot count would
+        // be made too small and then cleared far past its end.
+        if (!work_bitmap_fits(2 * (w / 2), 2 * h - 1))
+            return;
         schermox = w / 2;
         schermoy = h;
         bmp2 = create_bitmap(2 * schermox, 2 * schermoy - 1);
@@ -165,6 +172,10 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
     }
 
     // Tile into the strip proper (its left schermox columns) and its copy.
+    const PictureInDepth picture(img, bitmap_color_depth(bmp2));
+    if (!picture.get())
+        return;   // no memory for the converted copy
+    img = picture.get();
     const bool fast = plain_32bit(bmp2) && plain_32bit(bmp3);
     if (fast && plain_32bit(img)) {
         tile(img, h + immy1);

@@ -9,6 +9,8 @@
 // narrowed for the call), and only the corner is refilled. The whole canvas stays the
 // source of the turned draw: Allegro's mapping from dest to canvas depends on the
 // source's size, and a smaller source would land some pixels one place off.
+// The sprite is read from memory: Allegro's screen is refused, and a sprite of another
+// colour depth than the canvas is converted to it first.
 #include "sprites/sprite_state.h"
 
 #include "internal.h"
@@ -61,7 +63,7 @@ Clip reach(const BITMAP *dest, int sw, int sh, int cx, int cy, int px, int py)
 
 void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, int zx, int zy)
 {
-    if (!dest || !spr)
+    if (!dest || !spr || !is_memory_bitmap(spr))
         return;
     const int magenta = mask_colour();
     if (data == 1) {
@@ -79,7 +81,10 @@ void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, in
     // Sizes and positions are worked out wide: the caller's ints may sum past the range.
     const long long zw = static_cast<long long>(w) + zx;
     const long long zh = static_cast<long long>(h) + zy;
-    stretch_sprite(oggetto1, spr, 0, 0, saturated(zw), saturated(zh));
+    const PictureInDepth picture(spr, bitmap_color_depth(oggetto1));
+    if (!picture.get())
+        return;   // no memory for the converted copy; the canvas is still all magenta
+    stretch_sprite(oggetto1, picture.get(), 0, 0, saturated(zw), saturated(zh));
     // What the stretch can have written: from the canvas origin, cut to the canvas.
     const int sw = static_cast<int>(std::min<long long>(zw, oggetto1->w));
     const int sh = static_cast<int>(std::min<long long>(zh, oggetto1->h));

@@ -7,7 +7,10 @@
 // with Allegro's 32-bit translucency arithmetic written out, skipping magenta as the
 // translucent sprite draw does. A plain colour is read as a constant, never made into a
 // bitmap. Anything else (other depths, video bitmaps, clipping switched off, bitmaps that
-// share pixels) takes the plain path through Allegro's own calls.
+// share pixels) takes the plain path through Allegro's own calls, with both pictures (a
+// plain colour's stand-in too) in work's colour depth. Pictures are read from memory:
+// Allegro's screen is refused. An 8-bit work is refused as well: the translucency
+// blender needs a colour map in 8 bits, which the toolkit does not keep.
 #include "transitions/dissolvenza_state.h"
 
 #include "internal.h"
@@ -205,22 +208,28 @@ void plain_path(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB
     ColourStandin a(imgA, colA, w, h), b(imgB, colB, w, h);
     if (a.failed() || b.failed())
         return;
+    // The translucent draw reads its picture in work's depth.
+    const int depth = bitmap_color_depth(work);
+    const PictureInDepth pa(a.get(), depth), pb(b.get(), depth);
+    if ((a.get() && !pa.get()) || (b.get() && !pb.get()))
+        return;
     blit(work, dest, 0, 0, 0, 0, w, h);
     clear(work);
-    if (a.get()) {
+    if (pa.get()) {
         set_trans_blender(0, 0, 0, static_cast<int>(255u - static_cast<unsigned>(level)));
-        draw_trans_sprite(work, a.get(), 0, 0);
+        draw_trans_sprite(work, pa.get(), 0, 0);
     }
-    if (b.get()) {
+    if (pb.get()) {
         set_trans_blender(0, 0, 0, level);
-        draw_trans_sprite(work, b.get(), 0, 0);
+        draw_trans_sprite(work, pb.get(), 0, 0);
     }
 }
 
 void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
                  int colB, int w, int h, int level)
 {
-    if (!work || !dest)
+    if (!work || !dest || bitmap_color_depth(work) == 8 || (imgA && !is_memory_bitmap(imgA)) ||
+        (imgB && !is_memory_bitmap(imgB)))
         return;
     // The very first frame is composed into work like every other, so the second call
     // shows it.

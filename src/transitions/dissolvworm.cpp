@@ -167,9 +167,10 @@ int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB
     (void)work;   // every frame is composed in the run's own bitmap
     // Sizes the dissolve cannot run with: the speeds divide by h / 20, columns must
     // advance, the column that ends the run (x = step) must exist, and the tables hold
-    // columns up to x = w only below 10000. There is no run then, so it is over at once;
+    // columns up to x = w only below 10000; a negative speed would carry the columns
+    // back up, and the run would never end. There is no run then, so it is over at once;
     // nor is there one without a dest to show it on.
-    if (h < 20 || step < 1 || step > w || w >= kColumns || !dest) {
+    if (h < 20 || step < 1 || step > w || w >= kColumns || speed < 0 || !dest) {
         if (diswormflag)
             end_run();
         return 1;

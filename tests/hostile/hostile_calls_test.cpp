@@ -1,11 +1,16 @@
 // The mistakes a game programmer makes, one call per row: null bitmaps, sizes and
-// positions at the ends of the int range. Every row runs in a process of its own (and in
-// the sanitizer build); each must end with what its routine documents: the result, and
-// where a row reads them, the bitmaps, rand() and the module state the call leaves.
+// positions at the ends of the int range, pictures of other colour depths and Allegro's
+// screen where a picture is wanted, music with no sound output, calls out of order.
+// Every row runs in a process of its own (and in the sanitizer build); each must end with
+// what its routine documents: the result, and where a row reads them, the bitmaps,
+// rand() and the module state the call leaves. The rows named other_depth_ also run
+// under valgrind, which sees Allegro's own reads of the pictures.
 // This table is the one home of the toolkit's null-and-range guards.
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
+#include "music/almp3_state.h"
+#include "music/music_state.h"
 #include "present/pacing_state.h"
 #include "present/present_state.h"
 #include "sprites/scroller_state.h"
@@ -15,16 +20,21 @@
 #include "vemo2gl/collision_state.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace block_dissolve = vemo2gl::detail::block_dissolve;
 namespace collision = vemo2gl::detail::collision;
 namespace column_dissolve = vemo2gl::detail::column_dissolve;
 namespace fade = vemo2gl::detail::fade;
+namespace music = vemo2gl::detail::music;
 namespace pacing = vemo2gl::detail::pacing;
 namespace present = vemo2gl::detail::present;
 namespace scroller = vemo2gl::detail::scroller;
@@ -196,9 +206,10 @@ Outcome cas_refusal(bool draws, WorkAfter work_after = WorkAfter::Untouched)
 }
 
 // A column dissolve call it must refuse, made idle or `running` (one call into a run of
-// 4-pixel columns over 64 x 480): its result, whether it drew rand(), whether dest was
-// left as it was, and whether every part of the run state is idle.
-Outcome worm_refused(bool running, bool with_dest, int w, int h, int step)
+// 4-pixel columns over 64 x 480), at `speed` pixels a call: its result, whether it drew
+// rand(), whether dest was left as it was, and whether every part of the run state is
+// idle.
+Outcome worm_refused(bool running, bool with_dest, int w, int h, int step, int speed = 10)
 {
     Bitmap a = plain(64, 480, kInk), b = plain(64, 480, 0x10E010);
     Bitmap work = plain(64, 480, kGround), dest = plain(64, 480, kGround);
@@ -209,7 +220,7 @@ Outcome worm_refused(bool running, bool with_dest, int w, int h, int step)
     }
     const int first = next_rand(9);
     const int result = dissolvworm(work.get(), with_dest ? dest.get() : nullptr, a.get(), 0,
-                                   b.get(), 0, w, h, 10, step);
+                                   b.get(), 0, w, h, speed, step);
     const int drawn = std::rand() != first;
     bool idle = column_dissolve::diswormflag == 0 && !column_dissolve::diswormdest3 &&
                 !column_dissolve::diswormdest4;
@@ -303,6 +314,198 @@ const Outcome kFadeRefusal{{"work untouched", 1}, {"dest untouched", 1}, {"dissf
 
 const Outcome kPresentationUntouched{{"window unchanged", 1}, {"buf untouched", 1}, {"gl untouched", 1}};
 
+// ---- Pictures of other colour depths ----
+// A 12 x 9 picture of four colours every depth holds exactly (red, green, blue, yellow
+// bands) with a magenta hole: the 32-bit reference.
+constexpr std::uint32_t kBands[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
+
+Bitmap bands()
+{
+    Bitmap b = plain(12, 9, kMagenta);
+    for (int i = 0; i < 4; i++)
+        rectfill(b.get(), 3 * i, 0, 3 * i + 2, 8, colour(kBands[i]));
+    rectfill(b.get(), 4, 3, 7, 5, colour(kMagenta));
+    return b;
+}
+
+// The same picture in `depth` bits. In 8 bits its colours are palette entries 1 to 4 and
+// the hole is colour 0, Allegro's 8-bit mask.
+Bitmap bands_in(int depth)
+{
+    Bitmap ref = bands();
+    Bitmap b(create_bitmap_ex(depth, ref->w, ref->h));
+    if (depth != 8) {
+        blit(ref.get(), b.get(), 0, 0, 0, 0, ref->w, ref->h);
+        return b;
+    }
+    PALETTE pal = {};
+    for (int i = 0; i < 4; i++)
+        pal[i + 1] = {static_cast<unsigned char>(kBands[i] >> 18 & 63),
+                      static_cast<unsigned char>(kBands[i] >> 10 & 63),
+                      static_cast<unsigned char>(kBands[i] >> 2 & 63), 0};
+    set_palette(pal);
+    for (int y = 0; y < ref->h; y++)
+        for (int x = 0; x < ref->w; x++) {
+            const std::uint32_t rgb = rgb_at(ref.get(), x, y);
+            int index = 0;
+            for (int i = 0; i < 4; i++)
+                if (rgb == kBands[i])
+                    index = i + 1;
+            putpixel(b.get(), x, y, index);
+        }
+    return b;
+}
+
+// What `draw` leaves on a 40 x 30 ground when given the picture: whether the
+// `depth`-bit picture leaves exactly what the 32-bit one does, and whether that is more
+// than the bare ground.
+Outcome same_as_32_bits(int depth, const std::function<void(BITMAP *pic, BITMAP *ground)> &draw)
+{
+    Bitmap ref = bands(), pic = bands_in(depth);
+    Bitmap want = plain(40, 30, kGround), got = plain(40, 30, kGround);
+    draw(ref.get(), want.get());
+    draw(pic.get(), got.get());
+    return Outcome{{"as the 32-bit picture", pixel_difference(want.get(), got.get()).none()},
+                   {"drawn", !untouched(got.get(), kGround)}};
+}
+
+const Outcome kAsIn32Bits{{"as the 32-bit picture", 1}, {"drawn", 1}};
+
+Outcome sprite_same_as_32_bits(int depth)
+{
+    return same_as_32_bits(depth, [](BITMAP *pic, BITMAP *ground) {
+        sprite(ground, pic, 12, 9, 4, 3, 0, 0, 0);
+        sprite(ground, pic, 12, 9, 20, 12, 21, 7, 5);   // turned and grown
+    });
+}
+
+// Three frames of the scroller from its first call on, the state started over for each
+// picture.
+Outcome livscroll_same_as_32_bits(int depth)
+{
+    return same_as_32_bits(depth, [](BITMAP *pic, BITMAP *ground) {
+        scroller::reset();
+        for (int i = 0; i < 3; i++)
+            livscroll(pic, ground, 24, 16, 1, 1, 3, 2, 9 * i);
+        scroller::reset();
+    });
+}
+
+// Two calls of the fade over a 40 x 30 work, the picture as A (and as B at level 90).
+Outcome dissolvenza_same_as_32_bits(int depth)
+{
+    return same_as_32_bits(depth, [](BITMAP *pic, BITMAP *ground) {
+        Bitmap work = plain(40, 30, kGround);
+        dissolvenza(work.get(), ground, pic, 0, nullptr, colour(kInk), 40, 30, 160);
+        dissolvenza(work.get(), ground, nullptr, colour(kInk), pic, 0, 40, 30, 90);
+        dissolvenza(work.get(), ground, pic, 0, nullptr, colour(kInk), 40, 30, 90);
+    });
+}
+
+// The fade composed in a `depth`-bit work: the second call shows the first call's frame.
+// Whether it is what a 32-bit work gives, pixel for pixel (at levels 0 and 255 one layer
+// shows alone, in colours every depth holds), and not black.
+Outcome fade_in_work_of(int depth, int level, bool pictures)
+{
+    Bitmap ref = bands();
+    auto show = [&](int work_depth) {
+        Bitmap work(create_bitmap_ex(work_depth, 40, 30));
+        clear(work.get());
+        Bitmap dest = plain(40, 30, kGround);
+        BITMAP *a = pictures ? ref.get() : nullptr;
+        for (int i = 0; i < 2; i++)
+            dissolvenza(work.get(), dest.get(), a, colour(0xFFFF00), a, colour(0x0000FF), 40,
+                        30, level);
+        return dest;
+    };
+    Bitmap want = show(32), got = show(depth);
+    return Outcome{{"as in a 32-bit work", pixel_difference(want.get(), got.get()).none()},
+                   {"not black", !untouched(got.get(), 0x000000)}};
+}
+
+const Outcome kAsInA32BitWork{{"as in a 32-bit work", 1}, {"not black", 1}};
+
+// ---- Music ----
+std::string mp3(const char *name)
+{
+    return std::string(MP3_DIR) + "/" + name;
+}
+
+// Plays a file with no sound output installed: play's result, whether an audio stream
+// was made, and the results of three polls.
+Outcome without_sound()
+{
+    MP3_FILE_REC *rec = open_mp3_file(mp3("short.mp3").c_str());
+    if (!rec)
+        return Outcome{{"opened", 0}};
+    Outcome o{{"play", play_mp3_file(rec, 32768, 255, 128)},
+              {"audio stream", rec->stream->audio != nullptr}};
+    for (int i = 1; i <= 3; i++) {
+        o.values.push_back({"poll " + std::to_string(i), poll_mp3_file(rec)});
+        rest(5);
+    }
+    close_mp3_file(rec);
+    return o;
+}
+
+// A file whose first 32 768-byte block of audio is followed by two largest ID3v2 tags
+// (256 MiB each, left as holes in a sparse file) and then more audio. One poll passes
+// over the blocks of one tag at most: the bytes read from the file, in blocks.
+long long blocks_read_by_one_poll()
+{
+    const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                             "/hostile_tags_" + std::to_string(getpid()) + ".mp3";
+    FILE *in = std::fopen(mp3("block.mp3").c_str(), "rb");
+    FILE *out = in ? std::fopen(path.c_str(), "wb") : nullptr;
+    if (!out) {
+        if (in)
+            std::fclose(in);
+        return -1;
+    }
+    char data[32768];
+    std::fwrite(data, 1, std::fread(data, 1, sizeof data, in), out);
+    // Version 4, a footer, the largest size: 10 + (2^28 - 1) + 10 bytes.
+    const unsigned char tag[10] = {'I', 'D', '3', 4, 0, 0x10, 0x7F, 0x7F, 0x7F, 0x7F};
+    for (int i = 0; i < 2; i++) {
+        std::fwrite(tag, 1, sizeof tag, out);
+        std::fseek(out, (1L << 28) - 1 + 10, SEEK_CUR);
+    }
+    std::fclose(in);
+    in = std::fopen(mp3("long.mp3").c_str(), "rb");
+    for (size_t n; in && (n = std::fread(data, 1, sizeof data, in)) > 0;)
+        std::fwrite(data, 1, n, out);
+    if (in)
+        std::fclose(in);
+    std::fclose(out);
+
+    MP3_FILE_REC *rec = open_mp3_file(path.c_str());
+    std::remove(path.c_str());
+    if (!rec)
+        return -1;
+    const off_t before = lseek(rec->file->normal.hndl, 0, SEEK_CUR);
+    poll_mp3_file(rec);
+    const off_t after = lseek(rec->file->normal.hndl, 0, SEEK_CUR);
+    close_mp3_file(rec);
+    return (after - before) / music::kBlock;
+}
+
+// ---- Presentation ----
+// doppiobuffering in mode 1 over twelve measuring periods of 50 calls: the extra clears
+// it made in all.
+long long clears;
+int calendar = 1000;
+long long clears_over_periods(int target)
+{
+    Bitmap b = plain(64, 48, kInk), d = plain(64, 48, kGround);
+    pacing::calendar_second = [] { return calendar; };
+    pacing::clear_wait = [] { clears++; };
+    clears = 0;
+    for (int period = 0; period < 12; period++, calendar += 2)
+        for (int i = 0; i < 50; i++)
+            doppiobuffering(target, b.get(), d.get(), 0, 0, 1);
+    return clears;
+}
+
 struct Call {
     const char *name;
     std::function<Outcome()> run;   // makes the call; what it gives is compared with `want`
@@ -358,6 +561,12 @@ const Call kCalls[] = {
          return Outcome{{"drawn as at 255", pixel_difference(b.get(), a.get()).none()},
                         {"ground untouched", untouched(a.get(), kGround)}};
      }, Outcome{{"drawn as at 255", 1}, {"ground untouched", 0}}},
+    // Pictures of other depths are converted, transparency kept; the screen is refused.
+    {"other_depth_sprite_8_bits", [] { return sprite_same_as_32_bits(8); }, kAsIn32Bits},
+    {"other_depth_sprite_16_bits", [] { return sprite_same_as_32_bits(16); }, kAsIn32Bits},
+    {"other_depth_sprite_24_bits", [] { return sprite_same_as_32_bits(24); }, kAsIn32Bits},
+    {"sprite_of_the_screen",
+     [] { open_display(); Bitmap g = plain(40, 30, kGround); sprite(g.get(), screen, 10, 10, 5, 5, 0, 0, 0); return untouched(g.get(), kGround); }, 1},
 
     // doppiobuffering: null bitmaps make the call do nothing; no retrace wait without a
     // display.
@@ -388,6 +597,20 @@ const Call kCalls[] = {
     {"livscroll_height_of_0", [] { return scroll_refused(20, 0); }, kScrollRefusal},
     {"livscroll_negative_height", [] { return scroll_refused(20, -3); }, kScrollRefusal},
     // Once set up for h = 10 a taller call would read rows the strip does not have.
+    // A strip whose bytes pass the int range (the result's rows alone would fit): nothing
+    // is made, and a later call of a size that fits starts the scroller.
+    {"livscroll_strip_past_the_int_range",
+     [] {
+         return Outcome{{"refused", scroll_refused(357913942, 2) == kScrollRefusal},
+                        {"then a size that fits draws", !scroll_leaves_nothing(64, 48, 1, 1, 0, 0, 0)}};
+     }, Outcome{{"refused", 1}, {"then a size that fits draws", 1}}},
+    {"livscroll_tall_strip_past_the_int_range", [] { return scroll_refused(5395688, 100); }, kScrollRefusal},
+    {"other_depth_livscroll_8_bits", [] { return livscroll_same_as_32_bits(8); }, kAsIn32Bits},
+    {"other_depth_livscroll_16_bits", [] { return livscroll_same_as_32_bits(16); }, kAsIn32Bits},
+    {"other_depth_livscroll_24_bits", [] { return livscroll_same_as_32_bits(24); }, kAsIn32Bits},
+    {"livscroll_of_the_screen",
+     [] { open_display(); Bitmap d = plain(128, 96, kGround); livscroll(screen, d.get(), 64, 48, 1, 1, 0, 0, 0); return Outcome{{"untouched", untouched(d.get(), kGround)}, {"array", scroller::array}}; },
+     kScrollRefusal},
     {"livscroll_taller_than_the_first_call",
      [] {
          Bitmap ground = plain(128, 96, kGround), img = plain(20, 20, kInk);
@@ -426,6 +649,34 @@ const Call kCalls[] = {
          dissolvenza(w.get(), d.get(), nullptr, colour(kInk), nullptr, colour(kInk), 100000, 100000, 128);
          return untouched(d.get(), kGround);
      }, 1},
+    // Pictures of other depths are converted to work's; a work of 15 bits or more
+    // composes in its own depth; an 8-bit work and the screen as a picture draw nothing.
+    {"other_depth_dissolvenza_8_bits", [] { return dissolvenza_same_as_32_bits(8); }, kAsIn32Bits},
+    {"other_depth_dissolvenza_16_bits", [] { return dissolvenza_same_as_32_bits(16); }, kAsIn32Bits},
+    {"other_depth_dissolvenza_24_bits", [] { return dissolvenza_same_as_32_bits(24); }, kAsIn32Bits},
+    {"other_depth_dissolvenza_16_bit_work_colours_at_0", [] { return fade_in_work_of(16, 0, false); }, kAsInA32BitWork},
+    {"other_depth_dissolvenza_16_bit_work_colours_at_255", [] { return fade_in_work_of(16, 255, false); }, kAsInA32BitWork},
+    {"other_depth_dissolvenza_16_bit_work_pictures_at_255", [] { return fade_in_work_of(16, 255, true); }, kAsInA32BitWork},
+    {"other_depth_dissolvenza_24_bit_work_pictures_at_0", [] { return fade_in_work_of(24, 0, true); }, kAsInA32BitWork},
+    {"other_depth_dissolvenza_8_bit_work",
+     [] {
+         fade::dissflag = 0;   // as in a process of its own (under valgrind the rows share one)
+         Bitmap work(create_bitmap_ex(8, 40, 30)), d = plain(40, 30, kGround), a = bands_in(8);
+         clear(work.get());
+         dissolvenza(work.get(), d.get(), nullptr, 1, nullptr, 2, 40, 30, 128);
+         dissolvenza(work.get(), d.get(), a.get(), 0, a.get(), 0, 40, 30, 128);
+         return Outcome{{"dest untouched", untouched(d.get(), kGround)}, {"dissflag", fade::dissflag}};
+     }, Outcome{{"dest untouched", 1}, {"dissflag", 0}}},
+    {"dissolvenza_of_the_screen",
+     [] {
+         open_display();
+         Bitmap w = plain(40, 30, kGround), d = plain(40, 30, kGround);
+         dissolvenza(w.get(), d.get(), screen, 0, nullptr, colour(kInk), 40, 30, 128);
+         dissolvenza(w.get(), d.get(), nullptr, colour(kInk), screen, 0, 40, 30, 128);
+         return Outcome{{"work untouched", untouched(w.get(), kGround)},
+                        {"dest untouched", untouched(d.get(), kGround)},
+                        {"dissflag", fade::dissflag}};
+     }, kFadeRefusal},
 
     // dissolvcas: what cannot run ends at once (1); a block larger than the area is one
     // block, and the run ends.
@@ -467,6 +718,11 @@ const Call kCalls[] = {
     {"dissolvworm_area_no_bitmap_can_hold_during_a_run", [] { return worm_refused(true, true, 9999, 60000, 4); }, kWormRefusal},
     {"dissolvworm_height_past_the_int_range", [] { return worm_refused(false, true, 9999, INT_MAX, 4); }, kWormRefusal},
     {"dissolvworm_height_past_the_int_range_during_a_run", [] { return worm_refused(true, true, 9999, INT_MAX, 4); }, kWormRefusal},
+    // A negative speed would carry the columns back up for ever: refused, at the start
+    // and midway.
+    {"dissolvworm_negative_speed", [] { return worm_refused(false, true, 64, 480, 4, -3); }, kWormRefusal},
+    {"dissolvworm_smallest_speed", [] { return worm_refused(false, true, 64, 480, 4, INT_MIN); }, kWormRefusal},
+    {"dissolvworm_negative_speed_during_a_run", [] { return worm_refused(true, true, 64, 480, 4, -3); }, kWormRefusal},
     {"dissolvworm_step_changed_midway_ends", [] { return worm_changed(40, 30, 4, 40, 30, 9); }, 1},
     {"dissolvworm_width_changed_midway_ends", [] { return worm_changed(40, 30, 4, 24, 30, 4); }, 1},
     {"dissolvworm_height_changed_midway_ends", [] { return worm_changed(40, 30, 4, 40, 60, 4); }, 1},
@@ -478,6 +734,24 @@ const Call kCalls[] = {
     {"play_mp3_file_null", [] { return play_mp3_file(nullptr, 32768, 255, 128); }, -1},
     {"poll_mp3_file_null", [] { return poll_mp3_file(nullptr); }, -1},
     {"close_mp3_file_null", [] { close_mp3_file(nullptr); return 0; }, 0},
+    // No sound output installed: play starts nothing (and gives 0), the polls say so.
+    {"music_without_sound", [] { return without_sound(); },
+     Outcome{{"play", 0}, {"audio stream", 0}, {"poll 1", -1}, {"poll 2", -1}, {"poll 3", -1}}},
+    // Buffers past the bound are refused before anything is made.
+    {"play_mp3_file_buffer_past_the_bound",
+     [] {
+         MP3_FILE_REC *rec = open_mp3_file(mp3("short.mp3").c_str());
+         Outcome o{{"1 048 577", play_mp3_file(rec, 1048577, 255, 128)},
+                   {"INT_MAX", play_mp3_file(rec, INT_MAX, 255, 128)},
+                   {"1 048 576", play_mp3_file(rec, 1048576, 255, 128)}};
+         close_mp3_file(rec);
+         return o;
+     }, Outcome{{"1 048 577", -1}, {"INT_MAX", -1}, {"1 048 576", 0}}},
+    {"poll_mp3_file_reads_the_blocks_of_one_tag_at_most",
+     [] {
+         const long long n = blocks_read_by_one_poll();
+         return Outcome{{"read past most of a tag", n > 8000}, {"no more than one tag's blocks", n <= music::most_reads(music::kBlock)}};
+     }, Outcome{{"read past most of a tag", 1}, {"no more than one tag's blocks", 1}}},
 
     // Presentation without a display, and before the demo's bitmaps exist.
     {"renderGL_without_a_display",
@@ -521,6 +795,24 @@ const Call kCalls[] = {
      [] { return presentation_untouched([] { gl = nullptr; doublebuffering(); }); }, kPresentationUntouched},
     // Sizes past what a bitmap can have: the area and the staging bitmap are refused.
     {"dissolvcas_area_past_the_int_range", [] { return cas_run(true, true, INT_MAX, INT_MAX, 4); }, 1},
+    // A first size the driver's textures cannot take, or past the documented 4 096 a
+    // side, is refused at once; a later first call of a real size makes the staging bitmap.
+    {"renderGL_first_size_past_the_bound",
+     [] {
+         open_display();
+         Bitmap s = plain(40, 30, kInk);
+         renderGL(16384, 16384, 0, 0, 0, 0, 0, 0, s.get());
+         renderGL(4097, 480, 0, 0, 0, 0, 0, 0, s.get());
+         renderGL(640, 4097, 0, 0, 0, 0, 0, 0, s.get());
+         const int refused = present::GLcr_bmp == 0;
+         renderGL(640, 480, 0, 0, 0, 0, 0, 0, s.get());
+         return Outcome{{"refused", refused},
+                        {"then made", present::GLcr_bmp == 1 && present::GLbmp2->w == 640}};
+     }, Outcome{{"refused", 1}, {"then made", 1}}},
+    // A negative target is taken as 0 is: the loop is never slowed.
+    {"doppiobuffering_negative_target",
+     [] { return Outcome{{"clears at -5", clears_over_periods(-5)}, {"clears at INT_MIN", clears_over_periods(INT_MIN)}}; },
+     Outcome{{"clears at -5", 0}, {"clears at INT_MIN", 0}}},
     {"renderGL_past_the_int_range_on_the_display",
      [] { open_display(); Bitmap s = plain(40, 30, kInk); renderGL(INT_MAX, INT_MAX, 0, 0, 0, 0, 0, 0, s.get()); return 0; }, 0},
 };
@@ -540,4 +832,90 @@ TEST_P(HostileCall, GivesTheDocumentedResult)
 
 auto row_name = [](const auto &row) { return std::string(row.param.name); };
 INSTANTIATE_TEST_SUITE_P(Toolkit, HostileCall, ::testing::ValuesIn(kCalls), row_name);
+
+// ---- Calls out of order: before Allegro is started, and starting it twice ----
+// What the call wrote on stderr.
+std::string said(const std::function<void()> &call)
+{
+    ::testing::internal::CaptureStderr();
+    call();
+    return ::testing::internal::GetCapturedStderr();
 }
+
+bool says(const std::string &text, const char *what)
+{
+    if (text.find(what) != std::string::npos)
+        return true;
+    ADD_FAILURE() << "stderr has no \"" << what << "\": " << text;
+    return false;
+}
+
+// What `body` gives, run in a child process that leaves by _exit; -1 when it does not
+// exit by itself. For a row that takes over the whole process, as vemo_start does (the
+// signals, the X error handler) and vemo_end undoes: the rows after it and the exit-time
+// leak check see none of it. (That check scans every thread of the process, and the
+// display's threads, just joined by vemo_end, now and then crash the scan itself.)
+int in_child(const std::function<int()> &body)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int result = body();
+        std::fflush(nullptr);
+        _exit(result);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+const Call kOutOfOrder[] = {
+    {"vemo_load_picture_before_allegro_init",
+     [] {
+         PALETTE pal;
+         BITMAP *b = nullptr;
+         const std::string text = said([&] { b = vemo_load_picture("hostile", data_file("vemo2a.bmp").c_str(), pal); });
+         return b == nullptr && says(text, "hostile: cannot load") && says(text, "Allegro is not started");
+     }, 1},
+    {"gfxGL_before_allegro_init",
+     [] {
+         const std::string text = said([] { gfxGL(640, 480, 0, 32); });
+         return screen == nullptr && says(text, "gfxGL: cannot open") && says(text, "allegro_init");
+     }, 1},
+    // The second call changes nothing: the display, the frame bitmaps and the shut-down
+    // are those of the first.
+    {"vemo_start_a_second_time",
+     [] {
+         return in_child([]() -> int {
+             if (vemo_start("hostile") != 0)
+                 return 0;
+             BITMAP *const shown = screen, *const b = buf, *const g = gl;
+             int again = 0;
+             const std::string text = said([&] { again = vemo_start("hostile"); });
+             const bool same = screen == shown && buf == b && gl == g;
+             doublebuffering();
+             return again == 1 && same &&
+                    says(text, "hostile: vemo_start was called a second time") && vemo_end() == 0;
+         });
+     }, 1},
+    {"vemo_start_after_allegro_init",
+     []() -> int {
+         if (allegro_init() != 0)
+             return 0;
+         int status = 0;
+         const std::string text = said([&] { status = vemo_start("hostile"); });
+         return status == 1 && screen == nullptr && says(text, "Allegro was started before vemo_start");
+     }, 1},
+};
+
+class OutOfOrderCall : public ::testing::TestWithParam<Call> {};
+
+TEST_P(OutOfOrderCall, IsRefusedWithAMessage)
+{
+    EXPECT_EQ(GetParam().run(), GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Toolkit, OutOfOrderCall, ::testing::ValuesIn(kOutOfOrder), row_name);
+}
+

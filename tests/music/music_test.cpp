@@ -401,17 +401,19 @@ TEST(PlayMp3File, SecondPlayChangesNothing)
     finish_sound_capture();
 }
 
-// Without Allegro's digital sound installed, play_audio_stream still hands out a stream on
-// Allegro's silent stand-in driver, whose buffers never come free again: the music neither
-// advances nor ends, and nothing fails.
-TEST(PlayMp3File, WithoutSoundNothingAdvances)
+// Without Allegro's digital sound installed, play_audio_stream would still hand out a
+// stream on Allegro's silent stand-in driver, whose voice never plays: nothing could be
+// heard. So nothing starts (play still gives 0), and every poll says the music is not
+// playing.
+TEST(PlayMp3File, WithoutSoundNothingStarts)
 {
     start_allegro();
     MP3_FILE_REC *rec = open_mp3_file(mp3("short.mp3").c_str());
     ASSERT_NE(rec, nullptr);
     EXPECT_EQ(play_mp3_file(rec, 4 * kFrame, 255, 128), 0);
+    EXPECT_EQ(rec->stream->audio, nullptr);
     for (int i = 0; i < 100; i++)
-        ASSERT_EQ(poll_mp3_file(rec), 0);
+        ASSERT_EQ(poll_mp3_file(rec), -1);
     close_mp3_file(rec);
 }
 
@@ -466,8 +468,9 @@ TEST(PollMp3File, CorruptAndMissingDataStop)
     const Case cases[] = {
         // The data turns to bytes with no frame header after two blocks.
         {"garbage_tail.mp3", 4 * kFrame, {0, -2, -1}},
-        // One buffer of 6 s needs more than the two blocks (4 s at 128 kbit/s) held.
-        {"long.mp3", 250 * kFrame, {-3, -1}},
+        // One buffer of 5.7 s (just below the largest play takes) needs more than the
+        // two blocks (4 s at 128 kbit/s) held.
+        {"long.mp3", 220 * kFrame, {-3, -1}},
     };
     for (const Case &c : cases) {
         MP3_FILE_REC *rec = open_mp3_file(mp3(c.name).c_str());

@@ -65,7 +65,8 @@ extern int disrandwoy[kColumns];
 extern float diswormciclo[kColumns];
 extern int diswra;
 // The column dissolve: one capture of A's strip per column, B copied whole into the
-// run's frame and one strip blit per column every call, the frame copied to dest.
+// run's frame and one strip blit per column every call, the frame copied to dest. A
+// negative speed is refused.
 int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
                 int colB, int w, int h, int speed, int step);
 }

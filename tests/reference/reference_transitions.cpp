@@ -55,8 +55,8 @@ int diswra = 0;                           // column cursor
 int dissolvworm(BITMAP *, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
                 int w, int h, int speed, int step)
 {
-    // Sizes the run cannot work with end it at once.
-    if (h < 20 || step < 1 || step > w || w >= kColumns)
+    // Sizes the run cannot work with, and a negative speed, end it at once.
+    if (h < 20 || step < 1 || step > w || w >= kColumns || speed < 0)
         return 1;
 
     if (diswormflag == 0) {

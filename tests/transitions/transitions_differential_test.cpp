@@ -277,7 +277,7 @@ TEST(TransitionsDifferential, ColumnDissolveMatchesTheStripBlits)
         {"step just below w", 25, 50, 4, 24, 400, false},
         {"w a multiple of step", 30, 70, 6, 5, 400, true},
         {"speed 0: the columns stop", 17, 100, 0, 3, 60, true},
-        {"rising columns", 19, 90, -7, 2, 80, true},
+        {"a negative speed, refused by both", 19, 90, -7, 2, 80, true},
         {"a fall past the area in one call", 50, 64, 100000, 7, 60, true},
         {"slow fall", 12, 481, 1, 1, 1200, false},
         {"a 16-bit dest", 45, 60, 5, 2, 100, true, 2, 16},
