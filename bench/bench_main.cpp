@@ -86,7 +86,7 @@ int main(int argc, char **argv)
         std::perror("vemo_bench: cannot enter the pictures' folder " VEMO_DATA_DIR);
         return 1;
     }
-    if (demo_start() != 0)
+    if (demo::start() != 0)
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -65,7 +65,7 @@ BENCHMARK(doppiobuffering_mode2);
 // picture, all masked), in a loop of their own: their pictures stay in the caches.
 void demo_draws_sprite(benchmark::State &state)
 {
-    using namespace vemo2gl;
+    using namespace demo;
     for (auto _ : state) {
         draw_sprite(buf, fondale, 0, 0);
         draw_sprite(buf, bit, x, y);
@@ -81,7 +81,7 @@ void demo_frame_toolkit(benchmark::State &state)
 {
     all_arrows(1);
     for (auto _ : state)
-        demo_frame();
+        demo::frame();
     all_arrows(0);
 }
 BENCHMARK(demo_frame_toolkit)->Unit(benchmark::kMicrosecond);
@@ -90,7 +90,7 @@ BENCHMARK(demo_frame_toolkit)->Unit(benchmark::kMicrosecond);
 // reference collision test in the four steps.
 void reference_frame()
 {
-    using namespace vemo2gl;
+    using namespace demo;
     const int steps[4][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
     doublebuffering();
     draw_sprite(buf, fondale, 0, 0);
@@ -114,7 +114,7 @@ void demo_frame_reference(benchmark::State &state)
 BENCHMARK(demo_frame_reference)->Unit(benchmark::kMicrosecond);
 
 // The frame against doublebuffering alone, measured in alternating blocks: every
-// iteration runs kBlock lone doublebuffering() calls and then kBlock demo_frame() calls,
+// iteration runs kBlock lone doublebuffering() calls and then kBlock demo::frame() calls,
 // each block as the loops above run them (the frames present the demo's drawn pictures,
 // the lone calls a cleared buf), and times each block but its first call, which still
 // settles from the other block. Both blocks of an iteration see the same state of the X
@@ -145,7 +145,7 @@ void demo_frame_over_doublebuffering(benchmark::State &state, void (*frame)())
     state.counters["frame_us"] = median(frames) * 1e6;
     state.counters[kPairRatio] = median(ratios);
 }
-BENCHMARK_CAPTURE(demo_frame_over_doublebuffering, toolkit, demo_frame)
+BENCHMARK_CAPTURE(demo_frame_over_doublebuffering, toolkit, demo::frame)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime()
     ->Iterations(20)
@@ -229,7 +229,7 @@ double seconds_of(void (*present)())
 void draw_demo_frame()
 {
     blit(presented_frame, buf, 0, 0, 0, 0, 640, 480);
-    draw_sprite(buf, vemo2gl::bit, vemo2gl::x + frames_shown++ % 64, vemo2gl::y);
+    draw_sprite(buf, demo::bit, demo::x + frames_shown++ % 64, demo::y);
 }
 double doublebuffering_frame()
 {
@@ -274,7 +274,7 @@ double draw_and_flip_only()
 
 void doublebuffering_over_sdl_peer(benchmark::State &state)
 {
-    using namespace vemo2gl;
+    using namespace demo;
     constexpr int kBlock = 16;
     presented_frame = create_bitmap(640, 480);
     clear(presented_frame);

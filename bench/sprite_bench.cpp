@@ -16,12 +16,12 @@ void run(benchmark::State &state, Draw draw)
     std::mt19937 rng(1);
     const int size = static_cast<int>(state.range(0));
     const int angle = static_cast<int>(state.range(1));
-    BITMAP *spr = size == 22 ? vemo2gl::bit : random_picture(rng, size, size, 0.8);
+    BITMAP *spr = size == 22 ? demo::bit : random_picture(rng, size, size, 0.8);
     for (auto _ : state) {
         draw(buf, spr, size, size, 300, 200, angle, 8, 8);
         benchmark::ClobberMemory();
     }
-    if (spr != vemo2gl::bit)
+    if (spr != demo::bit)
         destroy_bitmap(spr);
 }
 
@@ -44,11 +44,11 @@ void scroll(benchmark::State &state, Scroll draw, void (*reset)())
 {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const int angle = static_cast<int>(state.range(2));
-    BITMAP *img = vemo2gl::fondale, *dest = buf;
+    BITMAP *img = demo::fondale, *dest = buf;
     if (w != 640) {
         img = create_bitmap(w, h);
         dest = create_bitmap(w, h);
-        stretch_blit(vemo2gl::fondale, img, 0, 0, 640, 480, 0, 0, w, h);
+        stretch_blit(demo::fondale, img, 0, 0, 640, 480, 0, 0, w, h);
         clear(dest);
     }
     reset();
@@ -58,7 +58,7 @@ void scroll(benchmark::State &state, Scroll draw, void (*reset)())
         benchmark::ClobberMemory();
     }
     reset();
-    if (img != vemo2gl::fondale) {
+    if (img != demo::fondale) {
         destroy_bitmap(img);
         destroy_bitmap(dest);
     }

@@ -8,8 +8,8 @@
 #include "reference.h"
 
 namespace {
-using vemo2gl::bit3;
-using vemo2gl::fondale;
+using demo::bit3;
+using demo::fondale;
 
 // Bitmaps made for one benchmark: the work bitmap and the one shown, freed at its end.
 struct Frames {

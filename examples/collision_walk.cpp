@@ -11,12 +11,6 @@
 
 namespace {
 constexpr int kBall = 21;      // the ball's bitmap, kBall x kBall
-volatile int ticks = 0;        // counted by Allegro's timer, 60 a second
-
-void tick()
-{
-    ticks = ticks + 1;
-}
 
 // Sprites for collisione are drawn on magenta: only the other pixels can touch.
 BITMAP *make_ball()
@@ -49,14 +43,13 @@ int main()
         return status;
     BITMAP *ball = make_ball();
     BITMAP *ring = make_ring();
-    if (!ball || !ring || install_int_ex(tick, BPS_TO_TIMER(60)) != 0) {
-        std::fprintf(stderr, "collision_walk: out of memory or of timers\n");
+    if (!ball || !ring) {
+        std::fprintf(stderr, "collision_walk: out of memory\n");
         vemo_end();
         return 1;
     }
     const int ring_x = 300, ring_y = 120;
     int x = 60, y = 230;   // the ball's top-left
-    int shown = ticks;
     bool quit = false;
     while (!quit && !vemo_quitting()) {
         // One-shot keys come from Allegro's keyboard buffer; held ones from key[].
@@ -91,10 +84,8 @@ int main()
         textout_ex(buf, font, "arrows walk into the ring through its gap, Esc quits", 10,
                    464, makecol(160, 160, 160), -1);
 
-        while (ticks == shown)
-            rest(1);
-        shown = ticks;
         doublebuffering();
+        rest(16);   // about 60 frames a second
     }
     destroy_bitmap(ring);
     destroy_bitmap(ball);

@@ -35,8 +35,7 @@ int main()
         // cleared for the next frame, and buf is cleared to black.
         doublebuffering();
         frame++;
-        // About 60 frames a second; the other examples keep a steady pace with Allegro's
-        // timer instead.
+        // About 60 frames a second: the frame's own time plus this rest.
         rest(16);
     }
     // allegro_exit, which releases the display; 0, or 130/143 after Ctrl+C/SIGTERM.

@@ -1,6 +1,7 @@
 // Music that loops: an MP3 file streamed with the four music routines and started again
-// each time it ends, while the frames go on at 60 a second. The file is read a block at a
-// time inside poll_mp3_file, once per frame, so the loop must keep calling it.
+// each time it ends, while the frames go on at about 60 a second (each rests 16 ms after
+// it is shown). The file is read a block at a time inside poll_mp3_file, once per frame,
+// so the loop must keep calling it.
 // Without a sound device the program says so and runs silently. Esc or the close
 // button quits.
 //
@@ -15,12 +16,6 @@ namespace {
 // Bytes of decoded sound each poll queues: 32768 is about 0.19 s of 44.1 kHz stereo,
 // several frames' worth, so a slow frame does not starve the sound.
 constexpr int kBuffer = 32768;
-volatile int ticks = 0;   // counted by Allegro's timer, 60 a second
-
-void tick()
-{
-    ticks = ticks + 1;
-}
 }
 
 int main(int argc, char **argv)
@@ -28,11 +23,6 @@ int main(int argc, char **argv)
     const char *tune = argc > 1 ? argv[1] : "vemo2tour.mp3";
     if (const int status = vemo_start("looping_music"))
         return status;
-    if (install_int_ex(tick, BPS_TO_TIMER(60)) != 0) {
-        std::fprintf(stderr, "looping_music: no timer left\n");
-        vemo_end();
-        return 1;
-    }
     // The toolkit never installs sound itself. Where no driver works, the detection may
     // settle on Allegro's silent driver, which counts as none here.
     const bool sound = install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0 &&
@@ -55,7 +45,7 @@ int main(int argc, char **argv)
     }
 
     const char *state = sound ? "playing" : "silent: no sound device";
-    int shown = ticks;
+    int frame = 0;   // frames shown so far
     bool quit = false;
     while (!quit && !vemo_quitting()) {
         // Esc is a press, taken from Allegro's keyboard buffer so that no tap is missed.
@@ -93,13 +83,12 @@ int main(int argc, char **argv)
         textout_centre_ex(buf, font, "Esc quits", 320, 250, makecol(160, 160, 160), -1);
         // A marker running along a bar, so the picture shows the loop is going.
         rectfill(buf, 40, 300, 599, 319, makecol(240, 160, 40));
-        const int at = 40 + (ticks * 4) % 540;
+        const int at = 40 + (frame * 4) % 540;
         rectfill(buf, at, 300, at + 19, 319, makecol(90, 40, 10));
 
-        while (ticks == shown)
-            rest(1);
-        shown = ticks;
         doublebuffering();
+        frame++;
+        rest(16);
     }
     close_mp3_file(music);   // null is ignored
     return vemo_end();

@@ -19,12 +19,6 @@
 namespace {
 constexpr int kW = 1280;       // twice the screen's width: the result is 640 wide
 constexpr int kH = 240;        // the result is kH - 1 rows, the lower half of the screen
-volatile int ticks = 0;        // counted by Allegro's timer, 60 a second
-
-void tick()
-{
-    ticks = ticks + 1;
-}
 
 // kW/2 x kH: columns 1 pixel wide in two colours, swapped in bands of depth.
 BITMAP *make_floor()
@@ -50,12 +44,11 @@ int main()
     if (const int status = vemo_start("scrolling_floor"))
         return status;
     BITMAP *floor = make_floor();
-    if (!floor || install_int_ex(tick, BPS_TO_TIMER(60)) != 0) {
-        std::fprintf(stderr, "scrolling_floor: out of memory or of timers\n");
+    if (!floor) {
+        std::fprintf(stderr, "scrolling_floor: out of memory\n");
         vemo_end();
         return 1;
     }
-    int shown = ticks;
     bool quit = false;
     while (!quit && !vemo_quitting()) {
         while (keypressed())
@@ -73,10 +66,8 @@ int main()
         textout_ex(buf, font, "Left/Right slide the floor, Up/Down scroll it, Esc quits", 10,
                    10, makecol(255, 255, 255), -1);
 
-        while (ticks == shown)
-            rest(1);
-        shown = ticks;
         doublebuffering();
+        rest(16);   // about 60 frames a second
     }
     destroy_bitmap(floor);
     return vemo_end();

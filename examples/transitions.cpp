@@ -1,8 +1,8 @@
 // The three transitions between two pictures, one after another and round again: a fade
 // (dissolvenza) from the day picture to the night one, random blocks (dissolvcas) back to
-// day, falling columns (dissolvworm) to night, and so on. Allegro's timer keeps a steady
-// 60 frames a second, so each transition takes the same time everywhere. Both pictures
-// are drawn here in code. Esc or the close button quits.
+// day, falling columns (dissolvworm) to night, and so on. Each frame rests 16 ms after
+// it is shown, about 60 frames a second. Both pictures are drawn here in code. Esc or
+// the close button quits.
 //
 // Run build/examples/transitions.
 #include <vemo2gl/toolkit.h>
@@ -11,12 +11,6 @@
 
 namespace {
 constexpr int kW = 640, kH = 480;
-volatile int ticks = 0;   // counted by Allegro's timer, 60 a second
-
-void tick()
-{
-    ticks = ticks + 1;
-}
 
 // A sunny landscape, and the same hills at night.
 BITMAP *make_picture(bool night)
@@ -53,8 +47,8 @@ int main()
     BITMAP *day = make_picture(false);
     BITMAP *night = make_picture(true);
     BITMAP *work = create_bitmap(kW, kH);   // where the transitions compose
-    if (!day || !night || !work || install_int_ex(tick, BPS_TO_TIMER(60)) != 0) {
-        std::fprintf(stderr, "transitions: out of memory or of timers\n");
+    if (!day || !night || !work) {
+        std::fprintf(stderr, "transitions: out of memory\n");
         vemo_end();
         return 1;
     }
@@ -64,7 +58,6 @@ int main()
     int level = 0;      // the fade's level, 0 (from) to 255 (to)
     int hold = 0;       // frames left to show a finished transition
     BITMAP *from = day, *to = night;
-    int shown = ticks;
     bool quit = false;
     while (!quit && !vemo_quitting()) {
         // Esc is a press, taken from Allegro's keyboard buffer so that no tap is missed.
@@ -113,10 +106,8 @@ int main()
         rectfill(buf, 0, 0, kW - 1, 23, makecol(230, 230, 230));
         textout_ex(buf, font, kNames[stage], 10, 8, makecol(0, 0, 0), -1);
 
-        while (ticks == shown)
-            rest(1);
-        shown = ticks;
         doublebuffering();
+        rest(16);
     }
     destroy_bitmap(work);
     destroy_bitmap(night);

@@ -14,26 +14,12 @@
 
 #include <cmath>
 
-namespace {
-volatile int ticks = 0;   // counted by Allegro's timer, 60 a second
-
-void tick()
-{
-    ticks = ticks + 1;
-}
-}
-
 int main()
 {
     if (const int status = vemo_start("turning_frame"))
         return status;
-    if (install_int_ex(tick, BPS_TO_TIMER(60)) != 0) {
-        vemo_end();
-        return 1;
-    }
-    float t = 0;   // seconds of turning
+    float t = 0;   // seconds of turning, at about 60 frames a second
     bool turning = true, quit = false;
-    int shown = ticks;
     while (!quit && !vemo_quitting()) {
         while (keypressed()) {
             const int k = readkey() >> 8;
@@ -52,15 +38,13 @@ int main()
         textout_centre_ex(gl, font, "Space stops the turn, Esc quits", 320, 420,
                           makecol(200, 200, 200), -1);
 
-        while (ticks == shown)
-            rest(1);
         if (turning)
-            t += (ticks - shown) / 60.0f;
-        shown = ticks;
+            t += 1 / 60.0f;
         // Degrees about X, Y and Z; tz -1.5 sets the quad back from the near plane.
         const float rx = 25 * std::sin(t * 0.9f), ry = 35 * std::sin(t * 0.6f), rz = t * 10;
         renderGL(640, 480, 0, 0, -1.5f, rx, ry, rz, gl);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        rest(16);
     }
     return vemo_end();
 }

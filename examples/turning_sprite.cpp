@@ -1,8 +1,7 @@
 // A sprite that turns and zooms under the arrow keys: Left and Right turn it, Up and
 // Down make it larger and smaller, Space puts it back; Esc or the close button quits.
 // The sprite is drawn here in code, on the mask colour magenta, which sprite() leaves
-// transparent. Allegro's timer keeps 60 frames a second, so the keys act at the same
-// speed on every machine.
+// transparent. Each frame rests 16 ms after it is shown, about 60 frames a second.
 //
 // Run build/examples/turning_sprite.
 #include <vemo2gl/toolkit.h>
@@ -11,12 +10,6 @@
 
 namespace {
 constexpr int kSize = 96;      // the sprite's own width and height
-volatile int ticks = 0;        // counted by Allegro's timer, 60 a second
-
-void tick()
-{
-    ticks = ticks + 1;
-}
 
 // An arrow pointing right, on magenta: its turn is easy to read.
 BITMAP *make_arrow()
@@ -37,16 +30,14 @@ int main()
     if (const int status = vemo_start("turning_sprite"))
         return status;
     BITMAP *arrow = make_arrow();
-    // gfxGL has installed Allegro's timer.
-    if (!arrow || install_int_ex(tick, BPS_TO_TIMER(60)) != 0) {
-        std::fprintf(stderr, "turning_sprite: out of memory or of timers\n");
+    if (!arrow) {
+        std::fprintf(stderr, "turning_sprite: out of memory\n");
         vemo_end();
         return 1;
     }
 
     int angle = 0;   // 256 is a full turn
     int zoom = 0;    // pixels added to the sprite's width and height; negative shrinks
-    int shown = ticks;
     bool quit = false;
     while (!quit && !vemo_quitting()) {
         // Esc and Space act once per press: presses wait in Allegro's keyboard buffer, so
@@ -87,11 +78,8 @@ int main()
         textout_ex(buf, font, "Left/Right turn, Up/Down zoom, Space resets, Esc quits", 10,
                    464, makecol(160, 160, 160), -1);
 
-        // Wait for the timer's next tick, resting, then show the frame.
-        while (ticks == shown)
-            rest(1);
-        shown = ticks;
         doublebuffering();
+        rest(16);
     }
     destroy_bitmap(arrow);
     return vemo_end();

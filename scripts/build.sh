@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what building and running needs, then builds build/: every target, or the
-# ones named (scripts/build.sh vemo2gl gallery).
+# Installs what building and running needs, then builds build/, the plain build of the
+# library, the programs and the examples (no tests: scripts/test.sh builds those in
+# build-test/ and build-asan/): every target, or the ones named (scripts/build.sh vemo2gl
+# gallery).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh run

@@ -1,8 +1,7 @@
 // The small helpers every routine family shares, written once: sizes a bitmap can have,
 // the rows of a 32-bit memory bitmap, pictures converted to a colour depth, the mask
 // colour, int arithmetic that holds to the range, whole numbers in Allegro's fixed point,
-// the "picture or plain colour" rule of the transitions, little-endian reads and a
-// packed file read from memory.
+// the "picture or plain colour" rule of the transitions and little-endian reads.
 // Private to the library and its tests; games see only <vemo2gl/toolkit.h>.
 #ifndef VEMO2GL_INTERNAL_H
 #define VEMO2GL_INTERNAL_H
@@ -143,11 +142,6 @@ inline std::uint32_t le32(const unsigned char *p)
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
-
-// A packed file that reads the `size` bytes at `data` (which must outlive it), for
-// Allegro's readers to take bytes already in memory. It can seek forward and put back
-// the byte just read; writes fail. pack_fclose releases it. Null when memory runs out.
-PACKFILE *open_memory_packfile(const void *data, std::size_t size);
 
 }  // namespace vemo2gl::detail
 

@@ -5,7 +5,7 @@
 // middle and end, the sprite at three angles and zooms, the scroller's floor at two
 // moments, all with the tour's pictures.
 // Full 640 x 480 frames are saved at half size to keep the files small.
-#include "pictures.h"
+#include "tour_pictures.h"
 #include <vemo2gl/toolkit.h>
 
 #include <loadpng.h>

@@ -98,7 +98,8 @@ int vemo_end(void);
 // the picture. A missing file, a directory, or a BMP that is damaged, cut short, of a
 // kind not read (see below) or larger than 16 384 pixels on a side (16 777 216 in all)
 // gives null, after a message on stderr naming `program`, the file, the folder and what
-// is wrong; so does a call before allegro_init. Read: 1, 4, 8, 16, 24 and 32 bits a
+// is wrong (a file that is there but unreadable is to be replaced; where a missing one is
+// found is the caller's to add); so does a call before allegro_init. Read: 1, 4, 8, 16, 24 and 32 bits a
 // pixel, 40-byte (Windows) and 12-byte (OS/2) headers, RLE8 and RLE4, bit fields (16 or
 // 32 bits), top-down files (right side up). Valid files give the same bitmap and palette
 // as load_bitmap, except where load_bitmap leaves things to chance or reads them wrong:
@@ -114,13 +115,12 @@ int vemo_end(void);
 // The caller owns the bitmap (destroy_bitmap).
 BITMAP *vemo_load_picture(const char *program, const char *name, RGB *pal);
 
-// ---- Demo ----------------------------------------------------------------------------
+// ---- Collision -----------------------------------------------------------------------
 // Pixel-exact collision test: 1 when spr1 at (x1, y1) and spr2 at (x2, y2) have an opaque
 // (non-magenta) pixel at the same point, looking only at offsets 0..cw and 0..ch from
 // (x1, y1), both inclusive, so (cw + 1) x (ch + 1) points; else 0. sw x sh is the canvas
-// the sprites are drawn on (the screen's size, 640 x 480 in the demo): points outside it
-// never touch. Needs 32-bit colour. Call it as often as a frame needs (the demo calls it
-// after every one-pixel step, up to four times a frame).
+// the sprites are drawn on (normally the screen's size): points outside it never touch.
+// Needs 32-bit colour. Call it as often as a frame needs, after each move to test.
 // State: two sw x sh canvases made at the first call and kept for the run with that size;
 // later calls with another sw x sh use the first size. Nothing starts it over.
 // Bad input: a null sprite, or a first call whose canvas cannot be made (sw or sh not
@@ -150,7 +150,7 @@ void gfxGL(int w, int h, int fullscreen, int depth);
 // staging bitmap of w x h (made at the first call with that call's w x h and kept, so
 // later calls scale into the first size), made a mipmapped texture, and drawn on a quad
 // of 2 x 2 units at (tx, ty, tz - 1) seen through glFrustum(-1, 1, -1, 1, 1, 40), turned
-// by rx, ry, rz degrees about X, Y and Z in that order. tz -0.01 (the demo's) shows the
+// by rx, ry, rz degrees about X, Y and Z in that order. tz -0.01 (doublebuffering's) shows the
 // whole frame with a border of 2 to 3 pixels; tz 0 puts the quad on the near plane and
 // shows nothing, above 0 it is clipped away; more negative is farther and smaller.
 // Between frames the caller must clear the colour and depth buffers,
@@ -167,10 +167,10 @@ void gfxGL(int w, int h, int fullscreen, int depth);
 // frame before.
 void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, float rz,
               BITMAP *src);
-// The demo's whole frame presentation, once per frame: copies `buf` to `gl`, shows `gl`
-// with renderGL(640, 480, 0, 0, -0.01, 0, 0, 0, gl), clears the colour and depth buffers
-// for the next frame and clears `buf` to black. So each frame draws its whole picture
-// into `buf` anew. It makes no waits of its own (AllegroGL has no retrace wait): pace the
+// The whole presentation of a frame drawn into `buf`, once per frame: copies `buf` to
+// `gl`, shows `gl` with renderGL(640, 480, 0, 0, -0.01, 0, 0, 0, gl), clears the colour
+// and depth buffers for the next frame and clears `buf` to black. So each frame draws its
+// whole picture into `buf` anew. It makes no waits of its own (AllegroGL has no retrace wait): pace the
 // loop with Allegro's timer (install_int_ex) or rest(). Does nothing when buf or gl is
 // null (vemo_start makes them); with no display open it only copies and clears. It is
 // quickest with buf and gl as vemo_start makes them, separate 32-bit 640 x 480 bitmaps
@@ -188,7 +188,8 @@ void doublebuffering(void);
 //   reset 1 restarts the regulator (its counts and slow-down; the period's start stays).
 //   mode 0 waits with vsync, which paces nothing on AllegroGL's displays; mode 1 waits
 //   with extra glClear calls and needs the display of gfxGL; any other mode makes no
-//   waits, for a loop paced by Allegro's timer, as the examples do.
+//   waits, for a loop paced by its own waits (Allegro's timer, or rest() as the
+//   examples do).
 // State: the regulator's counters and the 128 x 16 overlay bitmap, made at first use.
 // A null buffer or dest: the call does nothing at all. Mode 0 with no display open makes
 // no waits (there is no retrace to wait for).

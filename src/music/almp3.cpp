@@ -281,8 +281,8 @@ ALMP3_MP3STREAM *almp3_create_mp3stream(void *data, int len, int last)
     if (!data || len <= 0)
         return nullptr;
     const unsigned char *block = static_cast<const unsigned char *>(data);
-    vemo2gl::detail::almp3::Header h;
-    const int start = vemo2gl::detail::almp3::find_first_frame(block, len, h);
+    almp3::Header h;
+    const int start = almp3::find_first_frame(block, len, h);
     if (start < 0 || h.layer != 3)
         return nullptr;
 
@@ -309,7 +309,7 @@ ALMP3_MP3STREAM *almp3_create_mp3stream(void *data, int len, int last)
         mpg123_format_none(mp3->dec) == MPG123_OK &&
         mpg123_format(mp3->dec, h.rate, h.channels == 2 ? MPG123_STEREO : MPG123_MONO,
                       MPG123_ENC_SIGNED_16) == MPG123_OK &&
-        mpg123_open_feed(mp3->dec) == MPG123_OK && vemo2gl::detail::almp3::feed(mp3, block + start, len - start);
+        mpg123_open_feed(mp3->dec) == MPG123_OK && almp3::feed(mp3, block + start, len - start);
     if (!ready) {
         almp3_destroy_mp3stream(mp3);
         return nullptr;
@@ -363,7 +363,7 @@ void almp3_free_mp3stream_buffer(ALMP3_MP3STREAM *mp3, int bytes_used)
         mp3->last_given = true;
     // A block the decoder refuses to take counts as the end of the data.
     const long long fed = mp3->fed;
-    if (!vemo2gl::detail::almp3::feed(mp3, mp3->lent, count))
+    if (!almp3::feed(mp3, mp3->lent, count))
         mp3->last_given = true;
     // A block that was all tag gives the decoder nothing: the next one is wanted at once.
     if (mp3->fed == fed && !mp3->last_given)
@@ -381,34 +381,34 @@ int almp3_poll_mp3stream(ALMP3_MP3STREAM *mp3)
     if (mp3->ending) {
         // Every buffer that comes free is silenced, so that nothing older is heard.
         while (void *out = get_audio_stream_buffer(mp3->audio)) {
-            vemo2gl::detail::almp3::fill_silence(static_cast<unsigned short *>(out), mp3->audio_bytes);
+            almp3::fill_silence(static_cast<unsigned short *>(out), mp3->audio_bytes);
             free_audio_stream_buffer(mp3->audio);
         }
-        if (!vemo2gl::detail::almp3::played_out(mp3))
+        if (!almp3::played_out(mp3))
             return 0;
-        vemo2gl::detail::almp3::stop(mp3);
+        almp3::stop(mp3);
         return 1;
     }
     auto *out = static_cast<unsigned short *>(get_audio_stream_buffer(mp3->audio));
     if (!out)
         return 0;
     mp3->voice_pos = std::max(0, voice_get_position(mp3->audio->voice));
-    const vemo2gl::detail::almp3::Fill fill = vemo2gl::detail::almp3::decode(mp3, reinterpret_cast<short *>(out), mp3->audio_bytes);
+    const almp3::Fill fill = almp3::decode(mp3, reinterpret_cast<short *>(out), mp3->audio_bytes);
     // Allegro's 16-bit stream samples are unsigned: move the decoder's signed ones up.
     for (int i = 0; i < mp3->audio_bytes / 2; i++)
         out[i] ^= 0x8000;
     free_audio_stream_buffer(mp3->audio);
     switch (fill) {
-    case vemo2gl::detail::almp3::FILLED:
+    case almp3::FILLED:
         return 0;
-    case vemo2gl::detail::almp3::USED_UP:
-        vemo2gl::detail::almp3::begin_ending(mp3, out);
+    case almp3::USED_UP:
+        almp3::begin_ending(mp3, out);
         return 0;
-    case vemo2gl::detail::almp3::CORRUPT:
-        vemo2gl::detail::almp3::stop(mp3);
+    case almp3::CORRUPT:
+        almp3::stop(mp3);
         return -2;
-    case vemo2gl::detail::almp3::STARVED:
-        vemo2gl::detail::almp3::stop(mp3);
+    case almp3::STARVED:
+        almp3::stop(mp3);
         return -3;
     }
     return 0;

@@ -18,7 +18,7 @@ namespace vemo2gl::detail::music {
 long first_block(PACKFILE *file, unsigned char *data)
 {
     long len = pack_fread(data, kBlock, file);
-    for (long tag; len > 0 && (tag = vemo2gl::detail::almp3::id3v2_length(data, static_cast<int>(len))) > 0;) {
+    for (long tag; len > 0 && (tag = almp3::id3v2_length(data, static_cast<int>(len))) > 0;) {
         while (tag >= len) {
             if (len < kBlock)  // the file ends inside the tag
                 return 0;
@@ -48,11 +48,13 @@ void hand_in_blocks(ALMP3_MP3STREAM *stream, PACKFILE *file, long block)
         if (!data)
             break;
         const long len = pack_fread(data, block, file);
-        almp3_free_mp3stream_buffer(stream, len == block ? -1 : static_cast<int>(len < 0 ? 0 : len));
+        // A short read, a failed one included, ends the data.
+        almp3_free_mp3stream_buffer(stream,
+                                    len == block ? -1 : static_cast<int>(len < 0 ? 0 : len));
     }
 }
-}  // namespace vemo2gl::detail::music
 
+namespace {
 MP3_FILE_REC *open_mp3_file(const char *filename)
 {
     if (!filename)
@@ -63,12 +65,12 @@ MP3_FILE_REC *open_mp3_file(const char *filename)
     mp3->file = pack_fopen(filename, "r");
     mp3->stream = nullptr;
     if (mp3->file) {
-        unsigned char data[vemo2gl::detail::music::kBlock];
-        const long len = vemo2gl::detail::music::first_block(mp3->file, data);
+        unsigned char data[kBlock];
+        const long len = first_block(mp3->file, data);
         // A short first block is also the last one.
         if (len > 0)
-            mp3->stream = vemo2gl::detail::almp3_create_mp3stream(data, static_cast<int>(len),
-                                                 len < vemo2gl::detail::music::kBlock ? TRUE : FALSE);
+            mp3->stream = almp3_create_mp3stream(data, static_cast<int>(len),
+                                                 len < kBlock ? TRUE : FALSE);
     }
     if (!mp3->stream) {
         if (mp3->file)
@@ -83,7 +85,7 @@ int play_mp3_file(MP3_FILE_REC *mp3, int len, int vol, int pan)
 {
     if (!mp3)
         return -1;
-    return vemo2gl::detail::almp3_play_mp3stream(mp3->stream, len, vol, pan);
+    return almp3_play_mp3stream(mp3->stream, len, vol, pan);
 }
 
 int poll_mp3_file(MP3_FILE_REC *mp3)
@@ -91,8 +93,8 @@ int poll_mp3_file(MP3_FILE_REC *mp3)
     if (!mp3)
         return -1;
     // The block the layer asks for is read and handed in before it decodes.
-    vemo2gl::detail::music::hand_in_blocks(mp3->stream, mp3->file, vemo2gl::detail::music::kBlock);
-    return vemo2gl::detail::almp3_poll_mp3stream(mp3->stream);
+    hand_in_blocks(mp3->stream, mp3->file, kBlock);
+    return almp3_poll_mp3stream(mp3->stream);
 }
 
 void close_mp3_file(MP3_FILE_REC *mp3)
@@ -100,6 +102,29 @@ void close_mp3_file(MP3_FILE_REC *mp3)
     if (!mp3)
         return;
     pack_fclose(mp3->file);
-    vemo2gl::detail::almp3_destroy_mp3stream(mp3->stream);
+    almp3_destroy_mp3stream(mp3->stream);
     std::free(mp3);
+}
+}
+}  // namespace vemo2gl::detail::music
+
+// The toolkit's music routines (toolkit.h).
+MP3_FILE_REC *open_mp3_file(const char *filename)
+{
+    return vemo2gl::detail::music::open_mp3_file(filename);
+}
+
+int play_mp3_file(MP3_FILE_REC *mp3, int len, int vol, int pan)
+{
+    return vemo2gl::detail::music::play_mp3_file(mp3, len, vol, pan);
+}
+
+int poll_mp3_file(MP3_FILE_REC *mp3)
+{
+    return vemo2gl::detail::music::poll_mp3_file(mp3);
+}
+
+void close_mp3_file(MP3_FILE_REC *mp3)
+{
+    vemo2gl::detail::music::close_mp3_file(mp3);
 }

@@ -7,8 +7,6 @@
 
 #include <cstdio>
 
-using namespace vemo2gl::detail::present;
-
 void gfxGL(int w, int h, int fullscreen, int depth)
 {
     // AllegroGL and the timer install into a running Allegro; before allegro_init there
@@ -19,7 +17,7 @@ void gfxGL(int w, int h, int fullscreen, int depth)
         std::fprintf(stderr, "gfxGL: cannot open a %d x %d display: %s\n", w, h, allegro_error);
         return;
     }
-    forget_frame_texture();
+    vemo2gl::detail::present::forget_frame_texture();
 
     install_allegro_gl();
     install_timer();
@@ -33,7 +31,7 @@ void gfxGL(int w, int h, int fullscreen, int depth)
     allegro_gl_set(AGL_SUGGEST, AGL_COLOR_DEPTH | AGL_DOUBLEBUFFER | AGL_Z_DEPTH | AGL_FULLSCREEN);
     allegro_gl_set(AGL_RENDERMETHOD, 1);
 
-    // The caller learns of a failure from `screen` staying null (see the demo's start-up);
+    // The caller learns of a failure from `screen` staying null (vemo_start checks it);
     // without a context there is no GL state to set.
     if (set_gfx_mode(GFX_OPENGL, w, h, 0, 0) != 0 || !screen)
         return;

@@ -50,10 +50,8 @@ char score[80] = "";
 int (*calendar_second)() = real_second;
 void (*retrace_wait)() = real_retrace_wait;
 void (*clear_wait)() = real_clear_wait;
-}
 
-using namespace vemo2gl::detail::pacing;
-
+namespace {
 void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int reset,
                      int mode)
 {
@@ -98,10 +96,10 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
     else if (mode == 1)
         // Products of the regulator's counters grow with every out-of-band period: they
         // are worked out wide and held to the int range rather than let wrap.
-        frame = vemo2gl::detail::saturated(static_cast<long long>(fps3) * misuratore);
+        frame = saturated(static_cast<long long>(fps3) * misuratore);
 
     if (mode == 0 || mode == 1) {
-        const int waits = vemo2gl::detail::saturated(static_cast<long long>(rallentatore) * frame);
+        const int waits = saturated(static_cast<long long>(rallentatore) * frame);
         void (*wait)() = mode == 0 ? retrace_wait : clear_wait;
         for (intervallo = 1; intervallo <= waits; intervallo++) {
             wait();
@@ -114,19 +112,28 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
         if (arrtext == 0) {
             bittext2 = create_bitmap(128, 16);
             if (bittext2) {
-                rectfill(bittext2, 0, 0, 128, 16, vemo2gl::detail::mask_colour());
+                rectfill(bittext2, 0, 0, 128, 16, mask_colour());
                 arrtext = 1;
             }
         }
         if (arrtext == 1) {
             std::snprintf(score, sizeof score, "FPS: %d ", fps1);
             textout_ex(bittext2, font, score, 0, 0, makecol(255, 255, 255),
-                       vemo2gl::detail::mask_colour());
+                       mask_colour());
             draw_sprite(buffer, bittext2, 10, 10);
-            rectfill(bittext2, 0, 0, 128, 16, vemo2gl::detail::mask_colour());
+            rectfill(bittext2, 0, 0, 128, 16, mask_colour());
         }
     }
 
     blit(buffer, dest, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
     clear(buffer);
+}
+}
+}  // namespace vemo2gl::detail::pacing
+
+// The toolkit's doppiobuffering (toolkit.h).
+void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int reset,
+                     int mode)
+{
+    vemo2gl::detail::pacing::doppiobuffering(target, buffer, dest, show, reset, mode);
 }

@@ -20,6 +20,8 @@
 #include "present/kept_texture.h"
 #include "present/present_state.h"
 
+#include "internal.h"
+
 #include <alleggl.h>
 
 #include <algorithm>
@@ -36,9 +38,6 @@
 namespace vemo2gl::detail::present {
 GLuint GLtex = 0;
 LevelSource level_source = LevelSource::unproven;
-}
-
-using namespace vemo2gl::detail::present;
 
 namespace {
 // One level of the kept texture inside `pixels`, as the texture holds it: bottom row first.
@@ -210,7 +209,7 @@ void fill_levels(BITMAP *bmp)
 {
     const int h = levels[0].h;
     for (int y = 0; y < h; y++)
-        take_top_row(y, reinterpret_cast<const std::uint32_t *>(bmp->line[h - 1 - y]));
+        take_top_row(y, row32(bmp, h - 1 - y));
     remake_smaller_levels();
 }
 
@@ -308,7 +307,7 @@ bool same_levels(BITMAP *picture)
 // texture kept for the run.
 bool prove_own_levels()
 {
-    if (bitmap_color_depth(GLbmp2) != 32 || !is_memory_bitmap(GLbmp2))
+    if (!plain_32bit(GLbmp2))
         return false;
     BITMAP *noise = create_bitmap_ex(32, GLbmp2->w, GLbmp2->h);
     if (!noise)
@@ -320,7 +319,7 @@ bool prove_own_levels()
     for (int round = 0; same && round < 2; round++) {
         for (int y = 0; y < noise->h; y++)
             for (int x = 0; x < noise->w; x++)
-                reinterpret_cast<std::uint32_t *>(noise->line[y])[x] = rng();
+                row32(noise, y)[x] = rng();
         same = same_levels(noise);
     }
     if (same) {
@@ -361,7 +360,6 @@ void upload_dirty_rows()
 }
 }
 
-namespace vemo2gl::detail::present {
 void forget_frame_texture()
 {
     level_source = LevelSource::unproven;
@@ -397,4 +395,4 @@ void release_frame_texture()
     else
         glDeleteTextures(1, &GLtex);
 }
-}
+}  // namespace vemo2gl::detail::present

@@ -1,6 +1,6 @@
 // The presentation: renderGL shows any memory bitmap on one textured quad under a
-// perspective projection, then flips; doublebuffering is the demo's frame, the same path
-// with buf's copies made first.
+// perspective projection, then flips; doublebuffering presents a frame drawn into buf,
+// the same path with buf's copies made first.
 // State: the staging bitmap (first call's size, kept for the run), the frame texture
 // (kept_texture.cpp) and the toolkit's two frame bitmaps, buf and gl.
 #include "internal.h"
@@ -142,7 +142,7 @@ void copy_if_changed(BITMAP *to, int y, const std::uint32_t *row)
         std::memcpy(to->line[y], row, 640 * 4);
 }
 
-// Whether the demo's frame can take its copies in one pass: once the first frame has
+// Whether a frame of buf can take its copies in one pass: once the first frame has
 // settled how the texture is made, and where the three bitmaps are separate plain 32-bit
 // 640 x 480 ones.
 bool one_pass_ready()
@@ -177,7 +177,7 @@ void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, fl
     vemo2gl::detail::present::present_frame(w, h, tx, ty, tz, rx, ry, rz, src, Staging::to_do);
 }
 
-// The demo's frame: buf copied into gl, gl shown full size, the GL buffers cleared for
+// A frame of buf: buf copied into gl, gl shown full size, the GL buffers cleared for
 // the next frame and buf cleared for the caller to draw it.
 void doublebuffering()
 {

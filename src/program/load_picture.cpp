@@ -508,16 +508,11 @@ BITMAP *vemo_load_picture(const char *program, const char *name, RGB *pal)
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd))
         std::strcpy(cwd, ".");
+    // What to do about a missing file (which folder to run from, where a build puts the
+    // pictures) is the program's to say; a damaged one wants replacing whatever it is.
     std::fprintf(stderr, "%s: cannot load \"%s\" from %s: %s\n", program, name, cwd,
                  why.c_str());
-    if (access(name, F_OK) != 0)
-        std::fprintf(stderr,
-                     "  run %s from the folder that holds vemo2a.bmp, vemo2b.bmp and "
-                     "vemo2c.bmp (build/data after a build)\n",
-                     program);
-    else
-        std::fprintf(stderr,
-                     "  put an undamaged BMP picture in its place (a build draws the "
-                     "demo's own into build/data)\n");
+    if (access(name, F_OK) == 0)
+        std::fprintf(stderr, "  put an undamaged BMP picture in its place\n");
     return nullptr;
 }

@@ -36,9 +36,6 @@ volatile sig_atomic_t close_pressed = 0;   // 1 once the window's close button w
 char x_gone_message[160] = "the X server went away; ending\n";
 std::size_t x_gone_length = std::strlen(x_gone_message);
 bool started = false;   // vemo_start has started Allegro; it stays so for the process
-}
-
-using namespace vemo2gl::detail::program;
 
 namespace {
 // The signals that ask the program to end (vemo_end turns them into exit statuses).
@@ -101,7 +98,6 @@ void take_over_signals()
         sigaction(kCrashSignals[i], &crash_handlers[i], nullptr);
     const sigset_t set = quit_set();
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-}
 }
 
 int vemo_start(const char *name)
@@ -195,4 +191,22 @@ int vemo_end()
     default:
         return 0;
     }
+}
+}
+}  // namespace vemo2gl::detail::program
+
+// The toolkit's start-up and shut-down (toolkit.h).
+int vemo_start(const char *name)
+{
+    return vemo2gl::detail::program::vemo_start(name);
+}
+
+int vemo_quitting()
+{
+    return vemo2gl::detail::program::vemo_quitting();
+}
+
+int vemo_end()
+{
+    return vemo2gl::detail::program::vemo_end();
 }

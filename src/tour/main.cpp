@@ -5,6 +5,6 @@
 
 int main()
 {
-    return tour_run();
+    return tour::run();
 }
 END_OF_MAIN()

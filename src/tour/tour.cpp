@@ -16,9 +16,10 @@
 // music record.
 #include "tour.h"
 
-#include "demo.h"
+#include "data_pictures.h"
 #include "frame_clock.h"
-#include "pictures.h"
+#include "tour_pictures.h"
+
 #include <vemo2gl/toolkit.h>
 
 #include <alleggl.h>
@@ -56,9 +57,6 @@ struct Dissolve {
 };
 Dissolve blocks, columns;
 MP3_FILE_REC *music = nullptr;
-}
-
-using namespace tour;
 
 namespace {
 // ---- Music -----------------------------------------------------------------------------
@@ -245,9 +243,9 @@ int start()
     clear(work);
 
     // Loaded after the display opens, so the pictures have its pixel layout.
-    fondale = vemo_load_picture("vemo2tour", "vemo2b.bmp", colori);
-    bit = fondale ? vemo_load_picture("vemo2tour", "vemo2c.bmp", colori) : nullptr;
-    bit3 = bit ? vemo_load_picture("vemo2tour", "vemo2a.bmp", colori) : nullptr;
+    fondale = load_data_picture("vemo2tour", "vemo2b.bmp", colori);
+    bit = fondale ? load_data_picture("vemo2tour", "vemo2c.bmp", colori) : nullptr;
+    bit3 = bit ? load_data_picture("vemo2tour", "vemo2a.bmp", colori) : nullptr;
     if (!bit3)
         return 1;
     livello = level_picture(fondale, bit3);
@@ -266,7 +264,7 @@ int start()
 }
 }
 
-int tour_run()
+int run()
 {
     const int status = start();
     if (status != 0)
@@ -296,3 +294,4 @@ int tour_run()
     music = nullptr;
     return vemo_end();
 }
+}  // namespace tour

@@ -3,7 +3,9 @@
 #ifndef VEMO2GL_TOUR_H
 #define VEMO2GL_TOUR_H
 
+namespace tour {
 // The whole program: start-up, the scenes until Esc, shut-down. Returns the exit status.
-int tour_run();
+int run();
+}
 
 #endif

@@ -7,13 +7,14 @@
 // within one slow frame still ends the program.
 #include "demo.h"
 
+#include "data_pictures.h"
 #include "frame_clock.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-namespace vemo2gl {
+namespace demo {
 BITMAP *fondale = nullptr;
 BITMAP *bit = nullptr;
 BITMAP *bit3 = nullptr;
@@ -22,9 +23,6 @@ int x = 10, y = 300;
 int x2 = 0, y2 = 0;
 int tolleranza = 1;
 int cont = 0;
-}
-
-using namespace vemo2gl;
 
 namespace {
 constexpr int kRate = 60;   // frames a second
@@ -124,18 +122,18 @@ void step(int dx, int dy)
 }
 }
 
-int demo_start()
+int start()
 {
     if (const int status = vemo_start("vemo2gl"))
         return status;
 
-    bit = vemo_load_picture("vemo2gl", "vemo2c.bmp", colori);
+    bit = load_data_picture("vemo2gl", "vemo2c.bmp", colori);
     if (!bit)
         return 1;
-    bit3 = vemo_load_picture("vemo2gl", "vemo2a.bmp", colori);
+    bit3 = load_data_picture("vemo2gl", "vemo2a.bmp", colori);
     if (!bit3)
         return 1;
-    fondale = vemo_load_picture("vemo2gl", "vemo2b.bmp", colori);
+    fondale = load_data_picture("vemo2gl", "vemo2b.bmp", colori);
     if (!fondale)
         return 1;
     prepare(prepared[0], fondale);
@@ -144,7 +142,7 @@ int demo_start()
     return 0;
 }
 
-void demo_frame()
+void frame()
 {
     doublebuffering();
 
@@ -163,9 +161,9 @@ void demo_frame()
         step(0, 1);
 }
 
-int demo_run()
+int run()
 {
-    const int status = demo_start();
+    const int status = start();
     if (status != 0)
         return status;
     if (frame_clock::start(kRate) != 0) {
@@ -175,9 +173,10 @@ int demo_run()
     }
     while (!esc_pressed() && !vemo_quitting()) {
         frame_clock::wait();
-        demo_frame();
+        frame();
     }
     for (Prepared &p : prepared)
         release(p);
     return vemo_end();
 }
+}  // namespace demo

@@ -5,7 +5,7 @@
 
 #include <vemo2gl/toolkit.h>
 
-namespace vemo2gl {
+namespace demo {
 extern BITMAP *fondale;   // background, from "vemo2b.bmp"
 extern BITMAP *bit;       // player sprite, from "vemo2c.bmp"
 extern BITMAP *bit3;      // obstacle picture, from "vemo2a.bmp"
@@ -14,17 +14,16 @@ extern int x, y;          // player position
 extern int x2, y2;        // obstacle position
 extern int tolleranza;    // how far a rejected step is taken back
 extern int cont;          // last collision result
-}
-
 
 // Brings up Allegro, the keyboard, the display (vemo_start) and the pictures. Returns 0
 // when the loop can start; otherwise it has told the user why on stderr and returns the
 // exit status.
-int demo_start();
+int start();
 // One iteration of the loop: present the previous frame, draw the next, move the player.
-void demo_frame();
+void frame();
 // The whole program: start-up, the loop at 60 frames a second until a press of Esc or a
 // request to quit (vemo_quitting), shut-down. Returns the exit status.
-int demo_run();
+int run();
+}
 
 #endif

@@ -3,6 +3,6 @@
 
 int main()
 {
-    return demo_run();
+    return demo::run();
 }
 END_OF_MAIN()

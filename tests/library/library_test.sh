@@ -54,7 +54,7 @@ pkgconfig_games() {
   local work=$1
   mkdir -p "$work"
   # shellcheck disable=SC2046,SC2086  # the flags are words
-  c++ ${CXXFLAGS:-} "$consumer/main.cpp" -o "$work/consumer-pc" ${LDFLAGS:-} \
+  c++ ${CXXFLAGS:-} "$consumer/main.cpp" "$consumer/own_names.cpp" -o "$work/consumer-pc" ${LDFLAGS:-} \
       $(pkg-config --cflags --libs vemo2gl) || fail "the pkg-config one-liner did not build"
   run_consumer "$work/consumer-pc"
   # shellcheck disable=SC2046,SC2086
@@ -107,17 +107,28 @@ install)
     case $name in buf | gl) pattern="\\b$name\\b" ;; *) pattern="\\b$name ?\\(" ;; esac
     grep -qE -- "$pattern" $doc/examples/*.c* || fail "no example calls $name"
   done
-  # Every name the archive gives the linker outside a namespace is one the header
-  # declares, or one of the stream layer's almp3_ operations: no helper's generic name
-  # can clash with a game's own.
-  for name in $(nm -C --defined-only --extern-only lib/libvemo2gl.a |
-                awk 'NF >= 3 { $1 = ""; $2 = ""; sub(/^  /, ""); print }' |
-                grep -v '::' | sed 's/(.*//' | sort -u); do
-    case $name in
-    almp3_* | DW.ref.* | typeinfo* | vtable* | guard* | __*) ;;
-    *) grep -qw -- "$name" include/vemo2gl/toolkit.h || fail "the library exports \"$name\"" ;;
+  # Every name the archive gives the linker is a public name the header declares, or lies
+  # inside the project's own namespace, vemo2gl::detail: then no name of the library can
+  # clash with a game's own. The linker merges vague-linkage copies (templates and inline
+  # functions, nm's W, V and u) instead of clashing, so those may also be the standard
+  # library's instantiations.
+  public=" $(echo $public_names) "
+  strays=""
+  while read -r kind name; do
+    case $name in vemo2gl::detail::* | "typeinfo for vemo2gl::detail::"* | "vtable for vemo2gl::detail::"* | \
+                  "typeinfo name for vemo2gl::detail::"* | "guard variable for vemo2gl::detail::"*) continue ;; esac
+    case $kind in
+    W | V | u)
+      case $name in *std::* | *__gnu_cxx::* | DW.ref.__gxx_personality_v0) continue ;; esac ;;
     esac
-  done
+    # The sanitizer build marks each global with an indicator named after it.
+    case $name in __odr_asan._ZN7vemo2gl6detail*) continue ;; __odr_asan.*) name=${name#__odr_asan.} ;; esac
+    bare=${name%%(*}
+    case $public in *" $bare "*) continue ;; esac
+    strays+="  $kind $name"$'\n'
+  done < <(nm -C --defined-only --extern-only lib/libvemo2gl.a |
+           awk 'NF >= 3 { kind = $2; $1 = ""; $2 = ""; sub(/^  /, ""); print kind, $0 }')
+  [ -z "$strays" ] || fail "the library exports names that are neither public nor vemo2gl::detail:"$'\n'"$strays"
   # And every public name is there under its plain C name, not a C++-mangled one.
   plain=$(nm --defined-only --extern-only lib/libvemo2gl.a | awk 'NF == 3 { print $3 }')
   for name in $public_names; do

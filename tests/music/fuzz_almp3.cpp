@@ -3,7 +3,7 @@
 // decoding step that poll runs. The first byte picks how the file is read: odd, as
 // open_mp3_file reads it (ID3v2 tags passed over, 32 768-byte blocks); even, in blocks of
 // 64 + 256 * (byte / 2) bytes. The rest is the file.
-#include "internal.h"
+#include "memory_file.h"
 #include "music/almp3_state.h"
 #include "music/music_state.h"
 
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const bool as_file = data[0] & 1;
     const long block = as_file ? music::kBlock : 64 + (data[0] >> 1) * 256;  // 64 .. 32 576
-    PACKFILE *f = vemo2gl::detail::open_memory_packfile(data + 1, size - 1);
+    PACKFILE *f = open_memory_packfile(data + 1, size - 1);
     if (!f)
         return 0;
     std::vector<unsigned char> first(music::kBlock);

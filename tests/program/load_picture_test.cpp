@@ -440,6 +440,13 @@ TEST_P(Picture, LoadsAsLoadBitmapOrSaysWhatIsWrong)
     EXPECT_NE(said.find("vemo2gl: cannot load \"vemo2c.bmp\" from " + dir + ": "), std::string::npos)
         << said;
     EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    // The toolkit speaks for any game: a file that is there wants replacing, and nothing
+    // of the demo's pictures or of this project's build.
+    EXPECT_EQ(said.find("put an undamaged BMP picture in its place") != std::string::npos,
+              c.kind != Kind::MISSING)
+        << said;
+    for (const char *demo_word : {"vemo2a", "vemo2b", "build/data"})
+        EXPECT_EQ(said.find(demo_word), std::string::npos) << said;
 }
 
 // The demo keeps its pictures until the process ends, by design; in the sanitizer build a

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
-#include "pictures.h"
+#include "tour_pictures.h"
 
 namespace {
 constexpr int kW = 640, kH = 480;

@@ -18,7 +18,7 @@ namespace {
 void start_demo_in_data_folder()
 {
     ASSERT_EQ(chdir(std::getenv("VEMO_DATA_DIR")), 0);
-    ASSERT_EQ(demo_start(), 0);
+    ASSERT_EQ(demo::start(), 0);
     keep_gl_driver_loaded();
 }
 
@@ -52,10 +52,10 @@ TEST_P(DemoWalk, MovesByTheKeysAndStopsAtWalls)
     for (int k : w.keys)
         key[k] = 1;
     for (int i = 0; i < w.frames; i++)
-        demo_frame();
-    EXPECT_EQ(vemo2gl::x, w.x);
-    EXPECT_EQ(vemo2gl::y, w.y);
-    EXPECT_EQ(vemo2gl::cont, 0);
+        demo::frame();
+    EXPECT_EQ(demo::x, w.x);
+    EXPECT_EQ(demo::y, w.y);
+    EXPECT_EQ(demo::cont, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, DemoWalk, ::testing::ValuesIn(kWalks),
@@ -64,10 +64,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, DemoWalk, ::testing::ValuesIn(kWalks),
 TEST(Demo, ShowsTheFrameDrawnInThePreviousIteration)
 {
     start_demo_in_data_folder();
-    demo_frame();   // presents the cleared buf, draws the first frame
+    demo::frame();   // presents the cleared buf, draws the first frame
     Frame f = read_front();
     EXPECT_EQ(f.at(320, 240), 0u) << "the first presented frame is the cleared buffer";
-    demo_frame();
+    demo::frame();
     f = read_front();
     EXPECT_NE(f.at(320, 240), 0u) << "the second shows the background";
 }
@@ -78,7 +78,7 @@ TEST(Demo, DrawsItsPicturesAsDrawSpriteDoes)
     // must match one composed with draw_sprite, with the pictures at the edges too and
     // with a picture put in after start-up.
     start_demo_in_data_folder();
-    using namespace vemo2gl;
+    using namespace demo;
     std::mt19937 rng(7);
     BITMAP *other = random_picture(rng, 640, 480, 0.9);
     BITMAP *loaded = fondale;
@@ -89,7 +89,7 @@ TEST(Demo, DrawsItsPicturesAsDrawSpriteDoes)
     for (const Case &c : cases) {
         x = c.x, y = c.y, x2 = c.x2, y2 = c.y2;
         fondale = c.background;
-        demo_frame();
+        demo::frame();
         clear(want);
         draw_sprite(want, fondale, 0, 0);
         draw_sprite(want, bit, x, y);

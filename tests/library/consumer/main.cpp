@@ -1,12 +1,16 @@
 // A game's first contact with the toolkit, without a display: it includes only the
 // installed header, links every routine (so every library the archive needs must be on
-// the link line), and draws one turned sprite and one fade step into memory bitmaps.
+// the link line), and draws one turned sprite and one fade step into memory bitmaps. Its
+// own modules (own_names.cpp) take the generic names the library must not export.
 // Prints "ok" and ends with 0 when the pixels are what the routines promise.
 #include <vemo2gl/toolkit.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+// The game's own, in own_names.cpp.
+int almp3_play_mp3stream(ALMP3_MP3STREAM *, int, int, int);
 
 namespace {
 // Every public routine, so that the linker needs each object of the archive.
@@ -22,7 +26,9 @@ volatile Routine every_routine[] = {
     reinterpret_cast<Routine>(&dissolvenza),   reinterpret_cast<Routine>(&dissolvcas),
     reinterpret_cast<Routine>(&dissolvworm),   reinterpret_cast<Routine>(&open_mp3_file),
     reinterpret_cast<Routine>(&play_mp3_file), reinterpret_cast<Routine>(&poll_mp3_file),
-    reinterpret_cast<Routine>(&close_mp3_file),
+    reinterpret_cast<Routine>(&close_mp3_file),  reinterpret_cast<Routine>(&vemo_start),
+    reinterpret_cast<Routine>(&vemo_quitting),   reinterpret_cast<Routine>(&vemo_end),
+    reinterpret_cast<Routine>(&vemo_load_picture),
 };
 
 int fail(const char *what)
@@ -59,6 +65,8 @@ int main()
 
     // A file that is not there is refused without a crash.
     const bool music_right = open_mp3_file("no such tune.mp3") == nullptr;
+    // The game's own function of the music layer's name is the one called.
+    const bool own_called = almp3_play_mp3stream(nullptr, 0, 0, 0) == 7;
 
     destroy_bitmap(work);
     destroy_bitmap(square);
@@ -69,6 +77,8 @@ int main()
         return fail("the fade's last level does not show the second colour");
     if (!music_right)
         return fail("a missing music file was opened");
+    if (!own_called)
+        return fail("the game's own almp3_play_mp3stream was not the one called");
     std::puts("ok");
     return 0;
 }

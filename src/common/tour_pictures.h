@@ -1,7 +1,7 @@
 // The pictures the tour and the gallery show besides the demo's own three: some made
 // from those, some drawn here to show one routine at its best.
-#ifndef VEMO2GL_TOUR_PICTURES_H
-#define VEMO2GL_TOUR_PICTURES_H
+#ifndef VEMO2GL_COMMON_TOUR_PICTURES_H
+#define VEMO2GL_COMMON_TOUR_PICTURES_H
 
 #include <vemo2gl/toolkit.h>
 

@@ -1,6 +1,6 @@
 // The tour's and the gallery's extra pictures: the demo's level and a wallpaper composed
 // from the demo's pictures, and pictures drawn here for the fade and the scroller.
-#include "pictures.h"
+#include "tour_pictures.h"
 
 #include <algorithm>
 #include <cmath>
