@@ -1,14 +1,53 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release, in build-bench/) and runs them under a private Xvfb.
-# Every figure ends up in a table as a multiple of one plain 640 x 480 blit measured in
-# the same run. Extra arguments go to Google Benchmark (e.g. --benchmark_filter=sprite).
-# Then the music streaming's peak memory for files of 10 s, 1 min and 10 min.
+# Builds the benchmarks in three build types and runs each under a private Xvfb:
+#   build-bench/          the default build type, RelWithDebInfo: what a plain
+#                         `cmake -S . -B build`, run-demo.sh, the install and
+#                         add_subdirectory give, so what a game gets
+#   build-bench-release/  Release (-O3 everywhere)
+#   build-bench-debug/    Debug, a game's daily build, for the routines a game calls
+#                         every frame
+# Every figure is a multiple of one plain 640 x 480 blit measured in the same run; the
+# script ends with one table of the three side by side, after the default build's own
+# output (its paired runs and the presentation against its SDL2 peer). The transitions
+# run in two layouts, /0 fresh pages and /1 bitmaps from the heap (see
+# bench/transitions_bench.cpp). Extra arguments go to Google Benchmark in every run
+# (e.g. --benchmark_filter=sprite). Then the music streaming's peak memory for files of
+# 10 s, 1 min and 10 min. VEMO_JOBS sets the build's parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
-cmake -S . -B build-bench -DVEMO_BENCHMARKS=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench -j "$(nproc)" --target vemo_bench bench_music_memory
-scripts/with-xvfb.sh build-bench/bench/vemo_bench "$@"
+jobs=${VEMO_JOBS:-$(nproc)}   # build jobs
+build() {   # folder, build type
+  cmake -S . -B "$1" -DVEMO_BENCHMARKS=ON -DCMAKE_BUILD_TYPE="$2" >/dev/null
+  cmake --build "$1" -j "$jobs" --target vemo_bench bench_music_memory
+}
+build build-bench RelWithDebInfo
+build build-bench-release Release
+build build-bench-debug Debug
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The routines a game calls every frame, the blit they are read against among them.
+per_frame='^(blit_640x480|collisione_toolkit|sprite_toolkit|livscroll_toolkit|dissolvenza_640x480|dissolvcas_640x480|dissolvworm_640x480|doublebuffering_alone|doppiobuffering_mode2)'
+scripts/with-xvfb.sh build-bench/bench/vemo_bench "$@" | tee "$work/default"
+scripts/with-xvfb.sh build-bench-release/bench/vemo_bench "$@" >"$work/release"
+scripts/with-xvfb.sh build-bench-debug/bench/vemo_bench --benchmark_filter="$per_frame" \
+  "$@" >"$work/debug"
+
+# The ratio table of each run, joined on the benchmark's name (the presentation's paired
+# and peer runs have their own tables above).
+ratios() {
+  sed -n '/x 640x480 blit$/,/^$/p' "$1" | awk 'NR > 1 && NF == 2 && $1 !~ /manual_time/'
+}
+ratios "$work/default" >"$work/default.r"
+ratios "$work/release" >"$work/release.r"
+ratios "$work/debug" >"$work/debug.r"
+echo
+printf '%-48s %12s %12s %12s\n' "x 640x480 blit" "default" "Release" "Debug"
+awk 'FILENAME == ARGV[1] { release[$1] = $2; next }
+     FILENAME == ARGV[2] { debug[$1] = $2; next }
+     { printf "%-48s %12s %12s %12s\n", $1, $2, ($1 in release) ? release[$1] : "-",
+              ($1 in debug) ? debug[$1] : "-" }' \
+  "$work/release.r" "$work/debug.r" "$work/default.r"
+
 build-bench/bench/bench_music_memory "$work"

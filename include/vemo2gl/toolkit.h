@@ -14,16 +14,33 @@
 // `gl` are the toolkit's: a game must not define globals of its own with them.
 // Everything else the library holds is in namespaces of its own.
 //
-// A game's life: vemo_start once; then each frame compose a picture in `buf` with
-// Allegro's drawing routines and the toolkit's, and show it with doublebuffering(); loop
-// while (!key[KEY_ESC] && !vemo_quitting()); end with return vemo_end(). Everything runs
-// on the caller's thread. Each routine keeps its state in module variables between calls
-// for the whole run: work bitmaps are made at the first call (sized from it or from the
-// open display) and kept, so make the display before calling them. Sizes and positions
-// are whole pixels; coordinates may lie off a bitmap, drawing is clipped. Angles of the
-// sprite routines are Allegro's, 256 to a full turn; those of renderGL are degrees.
-// Colours are makecol() values of the open display; magenta, makecol(255, 0, 255), is
-// transparent in sprites.
+// A game's life: vemo_start once; then each frame read the keys, compose a picture in
+// `buf` with Allegro's drawing routines and the toolkit's, and show it with
+// doublebuffering(); loop until Esc is pressed or vemo_quitting(); end with
+// return vemo_end(). Keys that act once per press (Esc, Space, Enter, a shot, a menu
+// choice) come from Allegro's keyboard buffer, which keeps every press until it is read,
+// so that a tap that comes and goes within one slow frame is not lost; keys that act for
+// as long as they are held (movement) come from key[], which says what is down now:
+//     int quit = 0;
+//     while (!quit && !vemo_quitting()) {
+//         while (keypressed())
+//             if (readkey() >> 8 == KEY_ESC)    // the high byte is the KEY_* code
+//                 quit = 1;
+//         if (key[KEY_RIGHT])
+//             x++;
+//         ... compose buf, doublebuffering() ...
+//     }
+//     return vemo_end();
+// A key held down repeats its press into the buffer at Allegro's repeat rate, as in a
+// text field; set_keyboard_rate(0, 0) after vemo_start makes it one press however long
+// it is held.
+// Everything runs on the caller's thread. Each routine keeps its state in module
+// variables between calls for the whole run: work bitmaps are made at the first call
+// (sized from it or from the open display) and kept, so make the display before calling
+// them. Sizes and positions are whole pixels; coordinates may lie off a bitmap, drawing
+// is clipped. Angles of the sprite routines are Allegro's, 256 to a full turn; those of
+// renderGL are degrees. Colours are makecol() values of the open display; magenta,
+// makecol(255, 0, 255), is transparent in sprites.
 #ifndef VEMO2GL_TOOLKIT_H
 #define VEMO2GL_TOOLKIT_H
 
@@ -76,8 +93,8 @@ int vemo_start(const char *program);
 // connection must reach the lost-server message).
 int vemo_start_with(const char *program, int options);
 // Nonzero once the window's close button, SIGINT, SIGTERM or SIGHUP has asked the
-// program to end; 0 before. Read it once per frame: while (!key[KEY_ESC] &&
-// !vemo_quitting()). The request stays until the process ends. A loop that does not read
+// program to end; 0 before. Read it once per frame, beside the keys (see "A game's life"
+// above). The request stays until the process ends. A loop that does not read
 // it cannot be stopped by it, so: a second signal before the loop has read the first, or
 // the first one left unread for 3 seconds, ends the process at once with the signal's
 // status (below), without the shut-down, after a line on stderr; the terminal's settings

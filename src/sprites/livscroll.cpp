@@ -11,7 +11,9 @@
 // row can start straight at its first visible column. The tiling is a masked row copy of
 // our own that writes the strip and its copy to the right at once, skipping the mask
 // colour as draw_sprite does. Both need 32-bit bitmaps in memory; anything else goes
-// through Allegro's own calls. The turned draw is Allegro's pivot_sprite.
+// through Allegro's own calls. The turned draw is Allegro's pivot_sprite, but for angles
+// of whole turns (0, 256, ...), where it is exactly draw_sprite at (px, py): the result is
+// then copied straight onto dest, magenta skipped, four pixels a step.
 // The picture is read from memory (Allegro's screen is refused) in the strip's colour
 // depth: a picture of another depth is converted first, each call.
 #include "sprites/scroller_state.h"
@@ -20,6 +22,10 @@
 
 #include <algorithm>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vemo2gl::detail::scroller {
 int array = 2;
@@ -85,6 +91,37 @@ void tile(BITMAP *img, int y)
             left[x] = c;
             right[x] = c;
         }
+    }
+}
+
+// draw_sprite(dest, bmp3, x, y) for a 32-bit memory dest that clips: every pixel of bmp3
+// that is not the mask colour, cut to dest's clipping rectangle.
+void draw_unturned(BITMAP *dest, long long x, long long y)
+{
+    const long long x0 = std::max<long long>(x, dest->cl);
+    const long long x1 = std::min<long long>(x + bmp3->w, dest->cr);
+    const long long y0 = std::max<long long>(y, dest->ct);
+    const long long y1 = std::min<long long>(y + bmp3->h, dest->cb);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const int n = static_cast<int>(x1 - x0), from = static_cast<int>(x0 - x);
+    for (long long row = y0; row < y1; row++) {
+        const std::uint32_t *src = row32(bmp3, static_cast<int>(row - y)) + from;
+        std::uint32_t *out = row32(dest, static_cast<int>(row)) + x0;
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i mask = _mm_set1_epi32(static_cast<int>(kMaskPixel));
+        for (; i + 4 <= n; i += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+            auto *to = reinterpret_cast<__m128i *>(out + i);
+            const __m128i hole = _mm_cmpeq_epi32(p, mask);
+            _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(hole, _mm_loadu_si128(to)),
+                                              _mm_andnot_si128(hole, p)));
+        }
+#endif
+        for (; i < n; i++)
+            if (src[i] != kMaskPixel)
+                out[i] = src[i];
     }
 }
 
@@ -215,6 +252,10 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
     const long long x = 0LL + px + w / 4, y = 0LL + py + h / 2;
     if (!in_fixed_range(x) || !in_fixed_range(y) || !in_fixed_range(w / 4))
         return;
+    if (angle % 256 == 0 && fast && plain_32bit(dest) && dest->clip) {
+        draw_unturned(dest, x - w / 4, y - h / 2);
+        return;
+    }
     dest->vtable->pivot_scaled_sprite_flip(dest, bmp3, to_fixed(static_cast<int>(x)),
                                            to_fixed(static_cast<int>(y)), to_fixed(w / 4),
                                            to_fixed(h / 2), to_fixed(angle), itofix(1), FALSE);

@@ -2,11 +2,19 @@
 // random place, then completes the picture with all of B and reports the end of the run
 // on the call after. State lives between calls in this file's variables; a run's picture
 // is made at its start and released at its end.
+//
+// The picture reaches dest through work: two whole copies a call. With 32-bit memory
+// bitmaps they are made in one pass over the rows, each row of the picture copied to work
+// and to dest straight from the picture, where the second blit would have read back what
+// the first had just written there; dest's pixels that the first copy does not reach
+// (outside work's clipping rectangle) come from work, as the second blit reads them.
 #include "transitions/dissolvcas_state.h"
 
 #include "internal.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace vemo2gl::detail::block_dissolve {
 int dispixflag = 0;
@@ -23,6 +31,52 @@ void end_run()
     disrandx = disrandy = 0;
     dispixflag = 0;
     dispixciclo = 0.0;
+}
+
+// The columns from x0 up to x1 of one row.
+void copy_span(std::uint32_t *to, const std::uint32_t *from, int x0, int x1)
+{
+    if (x0 < x1)
+        std::memcpy(to + x0, from + x0, (x1 - x0) * sizeof *to);
+}
+
+// blit(picture, work, 0, 0, 0, 0, w, h), then blit(work, dest, 0, 0, 0, 0, w, h), in one
+// pass over the rows, both cut as Allegro cuts them: the first to the picture (w x h) and
+// work's clipping rectangle, the second to work and dest's clipping rectangle.
+void show(BITMAP *work, BITMAP *dest, int w, int h)
+{
+    BITMAP *picture = dispixdest3;
+    const int wx0 = std::max(0, work->cl), wx1 = std::min(w, work->cr);
+    const int wy0 = std::max(0, work->ct), wy1 = std::min(h, work->cb);
+    const int dx0 = std::max(0, dest->cl), dx1 = std::min({w, work->w, dest->cr});
+    const int dy0 = std::max(0, dest->ct), dy1 = std::min({h, work->h, dest->cb});
+    for (int y = std::min(wy0, dy0); y < std::max(wy1, dy1); y++) {
+        const bool to_work = y >= wy0 && y < wy1 && wx0 < wx1;
+        const bool to_dest = y >= dy0 && y < dy1 && dx0 < dx1;
+        std::uint32_t *out = to_work || to_dest ? row32(work, y) : nullptr;
+        if (to_work)
+            copy_span(out, row32(picture, y), wx0, wx1);
+        if (!to_dest)
+            continue;
+        std::uint32_t *shown = row32(dest, y);
+        if (!to_work) {
+            copy_span(shown, out, dx0, dx1);
+            continue;
+        }
+        // Where work was just written, from the picture; to either side, from work.
+        const int p0 = std::clamp(wx0, dx0, dx1), p1 = std::clamp(wx1, p0, dx1);
+        copy_span(shown, out, dx0, p0);
+        copy_span(shown, row32(picture, y), p0, p1);
+        copy_span(shown, out, p1, dx1);
+    }
+}
+
+// Whether the one pass gives what the two blits give: 32-bit memory bitmaps, clipping
+// on, and work and dest not sharing pixels.
+bool show_fits(BITMAP *work, BITMAP *dest)
+{
+    return plain_32bit(work) && plain_32bit(dest) && plain_32bit(dispixdest3) && work->clip &&
+           dest->clip && !is_same_bitmap(work, dest);
 }
 
 int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
@@ -71,12 +125,16 @@ int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
                           disrandx + block, disrandy + block);
     if (dispixciclo == calls)
         copy_picture_part(dispixdest3, imgB, colB, w, h, 0, 0, w, h);
-    blit(dispixdest3, work, 0, 0, 0, 0, w, h);
-
     if (dispixciclo <= calls) {
-        blit(work, dest, 0, 0, 0, 0, w, h);
+        if (show_fits(work, dest)) {
+            show(work, dest, w, h);
+        } else {
+            blit(dispixdest3, work, 0, 0, 0, 0, w, h);
+            blit(work, dest, 0, 0, 0, 0, w, h);
+        }
         return 0;
     }
+    blit(dispixdest3, work, 0, 0, 0, 0, w, h);
 
     // The call after the last block: dest keeps the complete B it was shown, and the
     // next call starts a new run from A.

@@ -19,10 +19,12 @@
 #include <cstdint>
 #include <cstring>
 
-// The row loops are written once and built twice on x86: for any x86-64 and for AVX2,
-// eight pixels a step, where the processor has it. Both give the same pixels.
-#if defined(__x86_64__) || defined(__i386__)
+// The row loops are written once (fade_rows.inc) and built twice on x86: with SSE2, which
+// every x86-64 has, and with AVX2, eight pixels a step, where the processor has it. Both
+// give the same pixels; elsewhere they are plain loops.
+#if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
 #define VEMO_AVX2_ROWS 1
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -72,13 +74,15 @@ struct Layer {
 // Inlined whole into each build of the row loops.
 #define ROW_LOOP inline __attribute__((always_inline))
 
-// Work's row y from x0 up to x1, every pixel inside both layers: black, A over it, B over
-// that. ConstA / ConstB mark layers of one colour.
+// The scalar row loops, for what is left of a row after the vector steps (and for whole
+// rows on processors without them). compose_both_tail: pixels inside both layers, black,
+// A over it, B over that; ConstA / ConstB mark layers of one colour.
 
 template <bool ConstA, bool ConstB>
-ROW_LOOP void compose_both(std::uint32_t *__restrict out, const std::uint32_t *__restrict a,
-                           const std::uint32_t *__restrict b, const Layer &la, const Layer &lb,
-                           int x0, int x1)
+ROW_LOOP void compose_both_tail(std::uint32_t *__restrict out,
+                                const std::uint32_t *__restrict a,
+                                const std::uint32_t *__restrict b, const Layer &la,
+                                const Layer &lb, int x0, int x1)
 {
     const std::uint32_t na = la.n, nb = lb.n;
     const std::uint32_t ca = la.colour == kMaskPixel ? 0 : blend(la.colour, 0, na);
@@ -95,10 +99,11 @@ ROW_LOOP void compose_both(std::uint32_t *__restrict out, const std::uint32_t *_
     }
 }
 
-// Work's row y from x0 up to x1 with one layer only (the other does not reach there).
+// compose_one_tail: pixels with one layer only (the other does not reach there).
 template <bool Const>
-ROW_LOOP void compose_one(std::uint32_t *__restrict out, const std::uint32_t *__restrict p,
-                          const Layer &l, int x0, int x1)
+ROW_LOOP void compose_one_tail(std::uint32_t *__restrict out,
+                               const std::uint32_t *__restrict p, const Layer &l, int x0,
+                               int x1)
 {
     const std::uint32_t n = l.n;
     if (Const) {
@@ -118,53 +123,121 @@ inline const std::uint32_t *layer_row(const Layer &l, int y)
     return l.img ? row32(l.img, y) : nullptr;
 }
 
-ROW_LOOP void compose_row(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0,
-                          int x1)
+// The row loops, each width in a namespace of its own.
+#ifdef VEMO_AVX2_ROWS
+#define FADE_VECTOR 1
+namespace sse2 {
+using V = __m128i;
+constexpr int kLanes = 4;
+#define OP ROW_LOOP
+OP V load(const std::uint32_t *p) { return _mm_loadu_si128(reinterpret_cast<const V *>(p)); }
+OP void store(std::uint32_t *p, V v) { _mm_storeu_si128(reinterpret_cast<V *>(p), v); }
+OP V splat32(std::uint32_t c) { return _mm_set1_epi32(static_cast<int>(c)); }
+OP V splat16(std::uint32_t c) { return _mm_set1_epi16(static_cast<short>(c)); }
+OP V and_(V a, V b) { return _mm_and_si128(a, b); }
+OP V or_(V a, V b) { return _mm_or_si128(a, b); }
+OP V andnot_(V a, V b) { return _mm_andnot_si128(a, b); }
+OP V sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+OP V add16(V a, V b) { return _mm_add_epi16(a, b); }
+OP V add32(V a, V b) { return _mm_add_epi32(a, b); }
+OP V mullo16(V a, V b) { return _mm_mullo_epi16(a, b); }
+OP V shr32(V a, int n) { return _mm_srli_epi32(a, n); }
+OP V eq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
+OP V select(V m, V a, V b)
 {
-    // How far along this row each layer reaches (nothing on rows below it).
-    const int ea = y < la.h ? std::clamp(la.w, x0, x1) : x0;
-    const int eb = y < lb.h ? std::clamp(lb.w, x0, x1) : x0;
-    const std::uint32_t *a = layer_row(la, y < la.h ? y : 0);
-    const std::uint32_t *b = layer_row(lb, y < lb.h ? y : 0);
-    const bool ca = !la.img, cb = !lb.img;
-    const int both = std::min(ea, eb);
-    if (ca && cb)
-        compose_both<true, true>(out, a, b, la, lb, x0, both);
-    else if (ca)
-        compose_both<true, false>(out, a, b, la, lb, x0, both);
-    else if (cb)
-        compose_both<false, true>(out, a, b, la, lb, x0, both);
-    else
-        compose_both<false, false>(out, a, b, la, lb, x0, both);
-    // Past the shorter layer only the longer one lies over black.
-    if (ea > both) {
-        if (ca)
-            compose_one<true>(out, a, la, both, ea);
-        else
-            compose_one<false>(out, a, la, both, ea);
-    }
-    if (eb > both) {
-        if (cb)
-            compose_one<true>(out, b, lb, both, eb);
-        else
-            compose_one<false>(out, b, lb, both, eb);
-    }
-    std::fill(out + std::max(ea, eb), out + x1, 0u);
+    return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
 }
+
+// SSE2 has no 32-bit multiply. Red and blue are worked in one 32-bit word, D = (x &
+// 0xFF00FF) - (y & 0xFF00FF), times the weight modulo 2^32; with the weight at most 256
+// the word's 16-bit halves, subtracted as 16-bit numbers, are blue's and red's exact
+// differences Bd and R (each within -255 .. 255), so D * n = Bd * n + (R * n << 16)
+// modulo 2^32, Bd * n being its low 16-bit product plus its high one shifted up. Green's
+// only visible bits are 8 .. 15 of G * n + (y & 0xFF00), which a 16-bit multiply gives.
+OP V blend_v(V x, V y, V n)
+{
+    const V rb_mask = splat32(0x00FF00FF), g_mask = splat32(0x0000FF00);
+    const V d = sub16(and_(x, rb_mask), and_(y, rb_mask));
+    const V product =
+        add32(mullo16(d, n), _mm_slli_epi32(_mm_mulhi_epi16(d, n), 16));
+    const V rb = and_(add32(shr32(product, 8), y), rb_mask);
+    const V low_byte = splat32(0xFF);
+    const V gd = sub16(and_(shr32(x, 8), low_byte), and_(shr32(y, 8), low_byte));
+    const V g = and_(add16(mullo16(gd, n), and_(y, g_mask)), g_mask);
+    return or_(rb, g);
+}
+#include "fade_rows.inc"
+}
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace avx2 {
+using V = __m256i;
+constexpr int kLanes = 8;
+OP V load(const std::uint32_t *p) { return _mm256_loadu_si256(reinterpret_cast<const V *>(p)); }
+OP void store(std::uint32_t *p, V v) { _mm256_storeu_si256(reinterpret_cast<V *>(p), v); }
+OP V splat32(std::uint32_t c) { return _mm256_set1_epi32(static_cast<int>(c)); }
+OP V splat16(std::uint32_t c) { return _mm256_set1_epi16(static_cast<short>(c)); }
+OP V and_(V a, V b) { return _mm256_and_si256(a, b); }
+OP V or_(V a, V b) { return _mm256_or_si256(a, b); }
+OP V andnot_(V a, V b) { return _mm256_andnot_si256(a, b); }
+OP V sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
+OP V add16(V a, V b) { return _mm256_add_epi16(a, b); }
+OP V add32(V a, V b) { return _mm256_add_epi32(a, b); }
+OP V mullo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
+OP V shr32(V a, int n) { return _mm256_srli_epi32(a, n); }
+OP V eq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
+OP V select(V m, V a, V b) { return _mm256_blendv_epi8(b, a, m); }
+
+// AVX2 multiplies 32-bit words: the scalar blend's arithmetic, eight pixels at once.
+OP V blend_v(V x, V y, V n16)
+{
+    const V n = and_(n16, splat32(0xFFFF));
+    const V rb_mask = splat32(0x00FF00FF), g_mask = splat32(0x0000FF00);
+    const V yrb = and_(y, rb_mask), yg = and_(y, g_mask);
+    const V rb = _mm256_add_epi32(
+        _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(and_(x, rb_mask), yrb), n), 8),
+        y);
+    const V g = _mm256_add_epi32(
+        _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(and_(x, g_mask), yg), n), 8),
+        yg);
+    return or_(and_(rb, rb_mask), and_(g, g_mask));
+}
+#include "fade_rows.inc"
+
+void compose_row_wide(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0,
+                      int x1)
+{
+    compose_row(out, la, lb, y, x0, x1);
+}
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#undef OP
+#undef FADE_VECTOR
 
 void compose_row_plain(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0,
                        int x1)
 {
-    compose_row(out, la, lb, y, x0, x1);
+    sse2::compose_row(out, la, lb, y, x0, x1);
 }
-
-#ifdef VEMO_AVX2_ROWS
-__attribute__((target("avx2"))) void compose_row_avx2(std::uint32_t *out, const Layer &la,
-                                                      const Layer &lb, int y, int x0, int x1)
-{
-    compose_row(out, la, lb, y, x0, x1);
-}
+constexpr auto compose_row_avx2 = avx2::compose_row_wide;
 #else
+namespace plain {
+#include "fade_rows.inc"
+}
+void compose_row_plain(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0,
+                       int x1)
+{
+    plain::compose_row(out, la, lb, y, x0, x1);
+}
 constexpr auto compose_row_avx2 = compose_row_plain;
 #endif
 

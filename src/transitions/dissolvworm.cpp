@@ -11,6 +11,11 @@
 // the strip blits in column order (strips never overlap) and the frame's blit would
 // write, each clipped as Allegro clips them; columns that have left the area are skipped
 // as their clipped blits would be. Other bitmaps take Allegro's blits.
+//
+// One-pixel columns each take their pixel of a row from another row of the capture. With
+// AVX2 eight neighbouring columns are pasted at once: a gather of their eight pixels,
+// masked to the columns that show on the row, over B's pixels already in the row; each
+// column's drop and its pixel's place in the capture at row 0 are worked out once a call.
 #include "transitions/dissolvworm_state.h"
 
 #include "internal.h"
@@ -21,6 +26,11 @@
 #include <iterator>
 #include <vector>
 
+#if defined(__x86_64__)
+#define VEMO_GATHER_ROWS 1
+#include <immintrin.h>
+#endif
+
 namespace vemo2gl::detail::column_dissolve {
 int diswormflag = 0;
 BITMAP *diswormdest3 = nullptr;
@@ -29,6 +39,12 @@ int disrandwoy[kColumns] = {};
 float diswormciclo[kColumns] = {};
 int diswra = 0;
 int diswormw = 0, diswormh = 0, diswormstep = 0;
+bool gathered_rows =
+#ifdef VEMO_GATHER_ROWS
+    (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#else
+    false;
+#endif
 
 namespace {
 // A column still in the area this call: its left x, its right edge cut to the area, and
@@ -42,6 +58,9 @@ std::vector<Column> showing;
 // otherwise the frame is composed with blits.
 std::ptrdiff_t capture_pitch = 0;
 bool capture_in_one_piece = false;
+// For one-pixel columns pasted with gathers, each x's drop (h for a column that does not
+// show) and where its pixel of row y lies in the capture, less y pitches.
+std::vector<int> drop_at, source_at;
 
 void end_run()
 {
@@ -114,6 +133,79 @@ int drop_of(float ciclo, int h)
     return static_cast<int>(ciclo);
 }
 
+// n pixels of a column's strip. Narrow columns' rows are a few pixels each, for which a
+// call to memcpy would cost more than the copy: those are copied here, 4 pixels a step
+// where SSE2 is at hand.
+inline void copy_strip_row(std::uint32_t *to, const std::uint32_t *from, int n)
+{
+    if (n > 32) {
+        std::memcpy(to, from, n * sizeof *to);
+        return;
+    }
+    int i = 0;
+#ifdef VEMO_GATHER_ROWS
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i)));
+#endif
+    for (; i < n; i++)
+        to[i] = from[i];
+}
+
+// Whether this call pastes its one-pixel columns with gathers: the capture's offsets
+// must fit the gather's 32-bit indices.
+bool gathers_fit(int w, int h)
+{
+    return gathered_rows && capture_in_one_piece &&
+           (static_cast<long long>(h) + 1) * (capture_pitch + w) < (1LL << 30);
+}
+
+void plan_gathers(int w, int h)
+{
+    drop_at.assign(w, h);
+    source_at.assign(w, 0);
+    for (const Column &c : showing) {
+        drop_at[c.x0] = c.drop;
+        source_at[c.x0] = c.x0 - c.drop * static_cast<int>(capture_pitch);
+    }
+}
+
+#ifdef VEMO_GATHER_ROWS
+// Row y's one-pixel columns from x = 0 up to w: column x shows the capture's row y -
+// drop_at[x] where that lies within the capture's h rows, and keeps B's pixel elsewhere.
+__attribute__((target("avx2"))) void paste_gathered(std::uint32_t *out,
+                                                    const std::uint32_t *cap, int y, int w,
+                                                    int h)
+{
+    const __m256i row = _mm256_set1_epi32(y), rows = _mm256_set1_epi32(h);
+    const __m256i above = _mm256_set1_epi32(-1);
+    const __m256i offset = _mm256_set1_epi32(static_cast<int>(y * capture_pitch));
+    const int *drops = drop_at.data(), *sources = source_at.data();
+    const auto *base = reinterpret_cast<const int *>(cap);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i r = _mm256_sub_epi32(
+            row, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(drops + x)));
+        const __m256i shows =
+            _mm256_and_si256(_mm256_cmpgt_epi32(r, above), _mm256_cmpgt_epi32(rows, r));
+        if (_mm256_testz_si256(shows, shows))
+            continue;
+        auto *to = reinterpret_cast<__m256i *>(out + x);
+        const __m256i at = _mm256_add_epi32(
+            offset, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(sources + x)));
+        _mm256_storeu_si256(to, _mm256_mask_i32gather_epi32(_mm256_loadu_si256(to), base, at,
+                                                            shows, 4));
+    }
+    for (; x < w; x++) {
+        const auto r = static_cast<unsigned>(y - drops[x]);
+        if (r < static_cast<unsigned>(h))
+            out[x] = cap[r * capture_pitch + x];
+    }
+}
+#else
+void paste_gathered(std::uint32_t *, const std::uint32_t *, int, int, int) {}
+#endif
+
 void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_of_one)
 {
     BITMAP *frame = diswormdest3;
@@ -126,6 +218,9 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
     const std::uint32_t *cap = row32(diswormdest4, 0);
     const std::ptrdiff_t pitch = capture_pitch;
     const auto rows = static_cast<unsigned>(h);
+    const bool gathers = step_of_one && gathers_fit(w, h);
+    if (gathers)
+        plan_gathers(w, h);
     for (int y = 0; y < h; y++) {
         std::uint32_t *out = row32(frame, y);
         if (!imgB)
@@ -134,7 +229,9 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
             std::memcpy(out, row32(imgB, y), bw * sizeof *out);
         // A column shows on this row when the row lies within its strip, and gives it
         // the capture's row its drop above.
-        if (step_of_one) {
+        if (gathers) {
+            paste_gathered(out, cap, y, w, h);
+        } else if (step_of_one) {
             for (const Column &c : showing) {
                 const auto r = static_cast<unsigned>(y - c.drop);
                 if (r < rows)
@@ -144,8 +241,7 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
             for (const Column &c : showing) {
                 const auto r = static_cast<unsigned>(y - c.drop);
                 if (r < rows)
-                    std::memcpy(out + c.x0, cap + r * pitch + c.x0,
-                                (c.x1 - c.x0) * sizeof *out);
+                    copy_strip_row(out + c.x0, cap + r * pitch + c.x0, c.x1 - c.x0);
             }
         }
         if (y >= sy0 && y < sy1 && sx0 < sx1)

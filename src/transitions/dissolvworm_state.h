@@ -15,6 +15,8 @@ extern int disrandwoy[kColumns];         // each column's speed in pixels per ca
 extern float diswormciclo[kColumns];     // how far each column has dropped
 extern int diswra;                       // column cursor of the loops
 extern int diswormw, diswormh, diswormstep;   // the run's sizes
+extern bool gathered_rows;               // one-pixel columns pasted 8 at a time with AVX2
+                                         // gathers (where the processor has them)
 }
 
 #endif

@@ -21,8 +21,9 @@ extern int cont;          // last collision result
 int start(int options = 0);
 // One iteration of the loop: present the previous frame, draw the next, move the player.
 void frame();
-// The whole program: start-up, the loop at 60 frames a second until Esc or a request to
-// quit (vemo_quitting), shut-down. Returns the exit status.
+// The whole program: start-up (vemo_start_with these options), the loop at 60 frames a
+// second until a press of Esc or a request to quit (vemo_quitting), shut-down. Returns
+// the exit status.
 int run(int options);
 }
 

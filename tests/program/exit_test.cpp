@@ -4,9 +4,12 @@
 // destroyed by another client, the X server going away, and SIGTERM while the program is
 // still starting. Each way is tried on kCopies copies of the program at
 // once, each caught at its own moment, so that a race lost one time in five shows. Every
-// copy must end by itself with the way's status and say nothing from the sanitizers.
+// copy must end by itself with the way's status and say nothing from the sanitizers; in
+// the sanitizer build the leak check at its exit is on (leak_check.h), so memory lost on
+// the way out fails the row.
 #include <gtest/gtest.h>
 
+#include "leak_check.h"
 #include "xdisplay.h"
 
 #include <signal.h>
@@ -108,9 +111,9 @@ TEST_P(ProgramExit, EndsByItselfWithTheWaysStatus)
     // through the display's opening, to the pictures' loading.
     std::vector<Program> copies;
     for (int i = 0; i < kCopies; i++) {
-        copies.push_back(start_program(subject.binary, std::getenv("VEMO_DATA_DIR"),
-                                       {"HOME=" + home_for(subject),
-                                        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"}));
+        std::vector<std::string> env = leak_checked_exit();
+        env.push_back("HOME=" + home_for(subject));
+        copies.push_back(start_program(subject.binary, std::getenv("VEMO_DATA_DIR"), env));
         if (ending.way == Way::TerminateStarting) {
             pause_ms(50 * i);
             kill(copies.back().pid, SIGTERM);

@@ -56,6 +56,17 @@ void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *img
                  int colB, int w, int h, int level);
 }
 
+namespace reference_block_dissolve {
+extern int dispixflag;
+extern BITMAP *dispixdest3;
+extern double dispixciclo;
+extern int disrandx, disrandy;
+// The block dissolve as written first: one block of B blitted into the run's picture a
+// call (all of B on the last), the picture blitted to work and work to dest.
+int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
+               int w, int h, int block);
+}
+
 namespace reference_column_dissolve {
 constexpr int kColumns = 10000;
 extern int diswormflag;

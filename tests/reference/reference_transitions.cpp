@@ -1,10 +1,11 @@
 // The step-by-step algorithm, kept independent of the fast form it checks.
-// The two-layer fade and the falling-column dissolve. The fade shows work, clears it and
-// lays A and then B over black with Allegro's translucent sprite draw. The column
-// dissolve keeps, for each column, a capture of A's strip below it, and every call copies
-// B whole into the run's frame, pastes each column's strip at its drop and copies the
-// frame to dest. A null picture is a plain area of its colour, made for as long as it is
-// drawn from.
+// The three transitions. The fade shows work, clears it and lays A and then B over black
+// with Allegro's translucent sprite draw. The block dissolve blits one block of B a call
+// (all of B on the last) into the run's picture, the picture to work and work to dest.
+// The column dissolve keeps, for each column, a capture of A's strip below it, and every
+// call copies B whole into the run's frame, pastes each column's strip at its drop and
+// copies the frame to dest. A null picture is a plain area of its colour, made for as
+// long as it is drawn from.
 #include "reference.h"
 
 #include <cstdlib>
@@ -41,6 +42,65 @@ void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *img
     draw_trans_sprite(work, b, 0, 0);
     if (b != imgB)
         destroy_bitmap(b);
+}
+}
+
+namespace reference_block_dissolve {
+int dispixflag = 0;             // 1 while a run is under way
+BITMAP *dispixdest3 = nullptr;  // the picture being built
+double dispixciclo = 0.0;       // calls made in this run
+int disrandx = 0, disrandy = 0; // this call's block
+
+namespace {
+void end_run()
+{
+    if (dispixdest3)
+        destroy_bitmap(dispixdest3);
+    dispixdest3 = nullptr;
+    disrandx = disrandy = 0;
+    dispixflag = 0;
+    dispixciclo = 0.0;
+}
+}
+
+int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
+               int w, int h, int block)
+{
+    // Sizes the run cannot work with end it at once.
+    if (w <= 0 || h <= 0 || block <= 0) {
+        end_run();
+        return 1;
+    }
+    const double calls = (static_cast<long long>(w) * h / (block * block)) * 2;
+    disrandx = std::rand() % w - block;
+    disrandy = std::rand() % h - block;
+    // Another area starts a new run.
+    if (dispixflag && (dispixdest3->w != w || dispixdest3->h != h))
+        end_run();
+    if (dispixflag == 0) {
+        dispixdest3 = create_bitmap(w, h);
+        clear(dispixdest3);
+        BITMAP *a = imgA ? imgA : plain_area(colA, w, h);
+        blit(a, dispixdest3, 0, 0, 0, 0, w, h);
+        if (a != imgA)
+            destroy_bitmap(a);
+        dispixflag = 1;
+    }
+    BITMAP *b = imgB ? imgB : plain_area(colB, w, h);
+    dispixciclo += 1;
+    if (dispixciclo < calls)
+        blit(b, dispixdest3, disrandx, disrandy, disrandx, disrandy, block, block);
+    if (dispixciclo == calls)
+        blit(b, dispixdest3, 0, 0, 0, 0, w, h);
+    if (b != imgB)
+        destroy_bitmap(b);
+    blit(dispixdest3, work, 0, 0, 0, 0, w, h);
+    if (dispixciclo <= calls) {
+        blit(work, dest, 0, 0, 0, 0, w, h);
+        return 0;
+    }
+    end_run();
+    return 1;
 }
 }
 

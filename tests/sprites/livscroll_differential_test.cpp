@@ -114,6 +114,7 @@ int angle_at(std::mt19937 &rng, int kind, int call)
     case 1: return 64 * pick(rng, -4, 4);
     case 2: return pick(rng, -400, 400);
     case 3: return call * 7 - 100;                    // turning steadily
+    case 4: return 256 * pick(rng, -8000000, 8000000);  // whole turns: drawn unturned
     default: return pick(rng, INT_MIN, INT_MAX);    // a long run's angle, and worse
     }
 }
@@ -142,13 +143,20 @@ void compare(unsigned seed, const Size &size, int runs, int depth, int canvas)
         const Bitmap b(create_bitmap(size.dest_w, size.dest_h));
         blit(ground.get(), a.get(), 0, 0, 0, 0, size.dest_w, size.dest_h);
         blit(ground.get(), b.get(), 0, 0, 0, 0, size.dest_w, size.dest_h);
+        // Now and then a destination that clips inside itself.
+        if (pick(rng, 0, 3) == 0) {
+            const int cl = pick(rng, 0, size.dest_w / 2), ct = pick(rng, 0, size.dest_h / 2);
+            const int cr = pick(rng, cl, size.dest_w - 1), cb = pick(rng, ct, size.dest_h - 1);
+            set_clip_rect(a.get(), cl, ct, cr, cb);
+            set_clip_rect(b.get(), cl, ct, cr, cb);
+        }
         mine::reset();
         theirs::reset();
 
         // Callers keep sx and sy, or change them every call.
         const bool steady = pick(rng, 0, 1) == 0;
         int sx = step(rng, w), sy = step(rng, h);
-        const int turning = pick(rng, 0, 4);
+        const int turning = pick(rng, 0, 5);
         int px = pick(rng, -w, size.dest_w), py = pick(rng, -h, size.dest_h);
         for (int call = 0; call < size.calls; call++) {
             if (!steady) {

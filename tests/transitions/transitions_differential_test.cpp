@@ -1,10 +1,12 @@
-// The fade and the column dissolve against their step-by-step references on generated
-// cases with fixed seeds: every pixel of work and dest, every result and the module
-// state must come out the same. Pictures are noise over all 32 bits with magenta holes,
-// in sizes from one pixel to beyond the display's.
+// The three transitions against their step-by-step references on generated cases with
+// fixed seeds: every pixel of work and dest, every result and the module state must come
+// out the same. Pictures are noise over all 32 bits with magenta holes, in sizes from one
+// pixel to beyond the display's; work and dest are bitmaps of their own or sub-bitmaps at
+// odd offsets in wider ones.
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
+#include "transitions/dissolvcas_state.h"
 #include "transitions/dissolvenza_state.h"
 #include "transitions/dissolvworm_state.h"
 #include "reference.h"
@@ -14,6 +16,7 @@
 #include <iterator>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -33,6 +36,35 @@ BITMAP *noise(std::mt19937 &rng, int w, int h, double holes)
             row[x] = hole(rng) ? 0xFF00FFu : static_cast<std::uint32_t>(rng());
     }
     return bmp;
+}
+
+// Parents of the sub-bitmaps placed() made, for drop().
+std::map<BITMAP *, BITMAP *> parents;
+
+// bmp's pixels moved into a sub-bitmap at (offset, 1) of a parent of noise `offset` + 7
+// pixels wider and 3 rows taller, so that its rows start at an odd place in rows longer
+// than its own; bmp is released. An offset of 0 gives bmp back.
+BITMAP *placed(std::mt19937 &rng, BITMAP *bmp, int offset)
+{
+    if (offset == 0)
+        return bmp;
+    BITMAP *parent = noise(rng, bmp->w + offset + 7, bmp->h + 3, 0.1);
+    BITMAP *sub = create_sub_bitmap(parent, offset, 1, bmp->w, bmp->h);
+    blit(bmp, sub, 0, 0, 0, 0, bmp->w, bmp->h);
+    destroy_bitmap(bmp);
+    parents[sub] = parent;
+    return sub;
+}
+
+// Releases a bitmap and, for one that placed() made, its parent.
+void drop(BITMAP *bmp)
+{
+    const auto parent = parents.find(bmp);
+    destroy_bitmap(bmp);
+    if (parent != parents.end()) {
+        destroy_bitmap(parent->second);
+        parents.erase(parent);
+    }
 }
 
 BITMAP *copy_of(BITMAP *bmp)
@@ -86,14 +118,16 @@ struct FadeCase {
     int dw, dh;         // work and dest beside it (0: the area's size)
     bool clipped;       // work and dest with a clipping rectangle inside them
     int levels;         // calls, the level stepping through 0 .. 255 and beyond
+    int offset = 0;     // work and dest as sub-bitmaps this many pixels into wider ones
 };
 
 void compare_fade(const FadeCase &c, unsigned seed)
 {
     std::mt19937 rng(seed);
     const int ww = c.dw ? c.dw : c.w, wh = c.dh ? c.dh : c.h;
-    BITMAP *work = noise(rng, ww, wh, 0.1), *dest = noise(rng, pick(rng, 1, ww + 4),
-                                                           pick(rng, 1, wh + 4), 0.1);
+    BITMAP *work = placed(rng, noise(rng, ww, wh, 0.1), c.offset);
+    BITMAP *dest = placed(rng, noise(rng, pick(rng, 1, ww + 4), pick(rng, 1, wh + 4), 0.1),
+                          c.offset + 2 * (c.offset > 0));
     if (c.clipped) {
         set_clip_rect(work, pick(rng, 0, ww / 3), pick(rng, 0, wh / 3),
                       pick(rng, ww / 2, ww), pick(rng, wh / 2, wh));
@@ -121,7 +155,7 @@ void compare_fade(const FadeCase &c, unsigned seed)
     release(a);
     release(b);
     for (BITMAP *bmp : {work, dest, work_ref, dest_ref})
-        destroy_bitmap(bmp);
+        drop(bmp);
 }
 }
 
@@ -138,6 +172,9 @@ TEST(TransitionsDifferential, FadeMatchesTheTranslucentSpriteDraws)
         {"no area: pictures still drawn whole", 0, -3, 20, 20, false, 40},
         {"the display's size", 640, 480, 0, 0, false, 40},
         {"larger than the display", 700, 500, 0, 0, false, 12},
+        {"sub-bitmaps at odd offsets", 53, 31, 0, 0, false, 300, 3},
+        {"clipped sub-bitmaps", 64, 40, 70, 44, true, 300, 5},
+        {"sub-bitmaps 16 bytes in, the display's size", 640, 480, 0, 0, false, 20, 4},
     };
     // The row loops for AVX2 where the processor has them, and the plain ones.
     for (bool wide : {fade::wide_rows, false}) {
@@ -150,6 +187,109 @@ TEST(TransitionsDifferential, FadeMatchesTheTranslucentSpriteDraws)
                 if (HasFatalFailure())
                     return;
             }
+        }
+    }
+}
+
+// ---- The block dissolve --------------------------------------------------------------
+
+namespace {
+struct BlockCase {
+    const char *name;
+    int w, h, block;
+    int dw, dh;         // work beside the area (0: the area's size); dest is drawn near it
+    bool clipped;       // work and dest with a clipping rectangle inside them
+    int offset = 0;     // work and dest as sub-bitmaps this many pixels into wider ones
+    int depth = 32;     // of work: other depths take Allegro's blits
+};
+
+std::string block_state_difference()
+{
+    namespace mine = vemo2gl::detail::block_dissolve;
+    namespace theirs = reference_block_dissolve;
+    std::ostringstream out;
+    if (mine::dispixflag != theirs::dispixflag)
+        out << "dispixflag " << mine::dispixflag << " / " << theirs::dispixflag;
+    if (mine::dispixciclo != theirs::dispixciclo)
+        out << " dispixciclo " << mine::dispixciclo << " / " << theirs::dispixciclo;
+    if (mine::disrandx != theirs::disrandx || mine::disrandy != theirs::disrandy)
+        out << " block at (" << mine::disrandx << ", " << mine::disrandy << ") / ("
+            << theirs::disrandx << ", " << theirs::disrandy << ")";
+    if ((mine::dispixdest3 == nullptr) != (theirs::dispixdest3 == nullptr))
+        out << " a picture in one only";
+    else if (mine::dispixdest3 && !pixel_difference(theirs::dispixdest3, mine::dispixdest3).none())
+        out << " the picture: " << pixel_difference(theirs::dispixdest3, mine::dispixdest3);
+    return out.str();
+}
+
+void compare_blocks(const BlockCase &c, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    const int ww = c.dw ? c.dw : c.w, wh = c.dh ? c.dh : c.h;
+    BITMAP *work = placed(rng, noise(rng, ww, wh, 0.1), c.offset);
+    if (c.depth != 32) {
+        BITMAP *other = create_bitmap_ex(c.depth, work->w, work->h);
+        blit(work, other, 0, 0, 0, 0, work->w, work->h);
+        drop(work);
+        work = other;
+    }
+    BITMAP *dest = placed(rng, noise(rng, pick(rng, 1, c.w + 4), pick(rng, 1, c.h + 4), 0.1),
+                          c.offset + 2 * (c.offset > 0));
+    if (c.clipped) {
+        set_clip_rect(work, pick(rng, 0, work->w / 3), pick(rng, 0, work->h / 3),
+                      pick(rng, work->w / 2, work->w), pick(rng, work->h / 2, work->h));
+        set_clip_rect(dest, pick(rng, 0, dest->w / 3), pick(rng, 0, dest->h / 3),
+                      pick(rng, dest->w / 2, dest->w), pick(rng, dest->h / 2, dest->h));
+    }
+    BITMAP *work_ref = copy_of(work), *dest_ref = copy_of(dest);
+    set_clip_rect(work_ref, work->cl, work->ct, work->cr - 1, work->cb - 1);
+    set_clip_rect(dest_ref, dest->cl, dest->ct, dest->cr - 1, dest->cb - 1);
+    Picture a = picture(rng, c.w, c.h), b = picture(rng, c.w, c.h);
+    // Two runs: each call draws its block's place from rand(), the same in both.
+    for (int call = 0, runs = 0; runs < 2; call++) {
+        ASSERT_LT(call, 20000);
+        const unsigned draws = static_cast<unsigned>(rng());
+        std::srand(draws);
+        const int mine = dissolvcas(work, dest, a.img, a.col, b.img, b.col, c.w, c.h, c.block);
+        std::srand(draws);
+        const int theirs = reference_block_dissolve::dissolvcas(
+            work_ref, dest_ref, a.img, a.col, b.img, b.col, c.w, c.h, c.block);
+        ASSERT_EQ(mine, theirs) << "call " << call;
+        ASSERT_EQ(block_state_difference(), "") << "call " << call;
+        ASSERT_TRUE(same_pixels(work_ref, work)) << "work, call " << call;
+        ASSERT_TRUE(same_pixels(dest_ref, dest)) << "dest, call " << call;
+        runs += mine;
+    }
+    release(a);
+    release(b);
+    for (BITMAP *bmp : {work, dest, work_ref, dest_ref})
+        drop(bmp);
+}
+}
+
+TEST(TransitionsDifferential, BlockDissolveMatchesTheBlits)
+{
+    start_allegro();
+    const BlockCase cases[] = {
+        {"one pixel, one-pixel blocks", 1, 1, 1, 0, 0, false},
+        {"odd area, odd blocks", 37, 23, 5, 0, 0, false},
+        {"blocks larger than the area: no run", 6, 5, 8, 0, 0, false},
+        {"work larger than the area", 31, 17, 4, 45, 29, false},
+        {"work smaller than the area", 40, 30, 4, 25, 21, false},
+        {"clipped work and dest", 48, 36, 6, 0, 0, true},
+        {"clipped, work larger", 40, 30, 3, 52, 41, true},
+        {"sub-bitmaps at odd offsets", 53, 31, 4, 0, 0, false, 3},
+        {"clipped sub-bitmaps", 64, 40, 8, 70, 44, true, 5},
+        {"a 16-bit work", 30, 20, 4, 0, 0, false, 0, 16},
+        {"the display's size", 640, 480, 64, 0, 0, false},
+        {"sub-bitmaps 16 bytes in, the display's size", 640, 480, 64, 0, 0, false, 4},
+    };
+    for (const BlockCase &c : cases) {
+        for (unsigned seed = 1; seed <= 4; seed++) {
+            SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
+            compare_blocks(c, seed);
+            if (HasFatalFailure())
+                return;
         }
     }
 }
@@ -281,15 +421,27 @@ TEST(TransitionsDifferential, ColumnDissolveMatchesTheStripBlits)
         {"a fall past the area in one call", 50, 64, 100000, 7, 60, true},
         {"slow fall", 12, 481, 1, 1, 1200, false},
         {"a 16-bit dest", 45, 60, 5, 2, 100, true, 2, 16},
+        {"one-pixel columns, an odd width", 37, 41, 3, 1, 200, true},
+        {"one-pixel columns past the display", 650, 480, 6, 1, 120, false, 1},
     };
-    for (const WormCase &c : cases) {
-        for (unsigned seed = 1; seed <= c.seeds; seed++) {
-            SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
-            compare_worm(c, seed);
-            if (HasFatalFailure())
-                return;
+    // One-pixel columns pasted with AVX2 gathers where the processor has them, and one
+    // by one.
+    const bool gathered = column_dissolve::gathered_rows;
+    for (bool gather : {gathered, false}) {
+        column_dissolve::gathered_rows = gather;
+        for (const WormCase &c : cases) {
+            for (unsigned seed = 1; seed <= c.seeds; seed++) {
+                SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed
+                                                << (gather ? ", gathers" : ""));
+                compare_worm(c, seed);
+                if (HasFatalFailure()) {
+                    column_dissolve::gathered_rows = gathered;
+                    return;
+                }
+            }
         }
     }
+    column_dissolve::gathered_rows = gathered;
 }
 
 TEST(TransitionsDifferential, ColumnDissolveWithNewSizesStartsAFreshRun)
