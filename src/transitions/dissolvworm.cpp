@@ -13,7 +13,9 @@
 // as their clipped blits would be. Other bitmaps take Allegro's blits.
 //
 // One-pixel columns each take their pixel of a row from another row of the capture. With
-// AVX2 eight neighbouring columns are pasted at once (with AVX-512 sixteen): a gather of
+// AVX2 they are pasted in tiles of eight columns by eight rows from a second, column-
+// major copy of the capture (eight loads and a transpose a tile); rows left over are
+// pasted eight or sixteen neighbouring columns at once (AVX2, AVX-512): a gather of
 // their pixels, masked to the columns that show on the row, over B's pixels already in
 // the row; each
 // column's drop and its pixel's place in the capture at row 0 are worked out once a call.
@@ -52,6 +54,7 @@ bool widest_gathers =
 #else
     false;
 #endif
+bool tiled_rows = gathered_rows;
 
 namespace {
 // A column still in the area this call: its left x, its right edge cut to the area, and
@@ -68,6 +71,13 @@ bool capture_in_one_piece = false;
 // For one-pixel columns pasted with gathers, each x's drop (h for a column that does not
 // show) and where its pixel of row y lies in the capture, less y pitches.
 std::vector<int> drop_at, source_at;
+// For one-pixel columns pasted in tiles, the capture again column by column: column x's
+// row r at x * column_pitch + kPad + r, with kPad zero pixels above and below each
+// column, so that eight rows of a column are one load wherever the tile lies. Made on the
+// first call that pastes tiles, released with the run.
+std::vector<std::uint32_t> columns;
+int column_pitch = 0;
+constexpr int kPad = 8;
 
 void end_run()
 {
@@ -82,6 +92,7 @@ void end_run()
     diswormw = diswormh = diswormstep = 0;
     diswormflag = 0;
     showing.clear();
+    std::vector<std::uint32_t>().swap(columns);
 }
 
 // Makes the frame and the capture of A, and draws each column's starting speed: one
@@ -166,6 +177,67 @@ bool gathers_fit(int w, int h)
     return gathered_rows && capture_in_one_piece &&
            (static_cast<long long>(h) + 1) * (capture_pitch + w) < (1LL << 30);
 }
+
+// The capture's first w columns, column by column.
+void build_columns(int w, int h)
+{
+    column_pitch = h + 2 * kPad;
+    columns.assign(static_cast<std::size_t>(w) * column_pitch, 0);
+    for (int y = 0; y < h; y++) {
+        const std::uint32_t *row = row32(diswormdest4, y);
+        for (int x = 0; x < w; x++)
+            columns[static_cast<std::size_t>(x) * column_pitch + kPad + y] = row[x];
+    }
+}
+
+#ifdef VEMO_GATHER_ROWS
+// Rows y0 .. y0 + 7 of the frame's one-pixel columns from x = 0 up to the last whole
+// eight: each tile of eight columns by eight rows is eight loads, one per column from
+// its row y0 - drop on (above the column's top only pixels that are not kept), turned
+// into eight rows and laid over B's pixels where the row lies at or below the column's
+// drop. Tiles where no column reaches down to the rows are skipped.
+__attribute__((target("avx2"))) void paste_tiles(BITMAP *frame, int y0, int w)
+{
+    const int *drops = drop_at.data();
+    for (int x0 = 0; x0 + 8 <= w; x0 += 8) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(drops + x0));
+        if (_mm256_testz_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(y0 + 8), d),
+                               _mm256_set1_epi32(-1)))
+            continue;
+        __m256i c[8];
+        for (int j = 0; j < 8; j++) {
+            const int start = std::max(y0 - drops[x0 + j], -kPad);
+            c[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(
+                columns.data() + static_cast<std::size_t>(x0 + j) * column_pitch + kPad + start));
+        }
+        // 8 x 8 transpose: t[i] lane j = c[j] lane i.
+        __m256i a0 = _mm256_unpacklo_epi32(c[0], c[1]), a1 = _mm256_unpackhi_epi32(c[0], c[1]);
+        __m256i a2 = _mm256_unpacklo_epi32(c[2], c[3]), a3 = _mm256_unpackhi_epi32(c[2], c[3]);
+        __m256i a4 = _mm256_unpacklo_epi32(c[4], c[5]), a5 = _mm256_unpackhi_epi32(c[4], c[5]);
+        __m256i a6 = _mm256_unpacklo_epi32(c[6], c[7]), a7 = _mm256_unpackhi_epi32(c[6], c[7]);
+        __m256i b0 = _mm256_unpacklo_epi64(a0, a2), b1 = _mm256_unpackhi_epi64(a0, a2);
+        __m256i b2 = _mm256_unpacklo_epi64(a1, a3), b3 = _mm256_unpackhi_epi64(a1, a3);
+        __m256i b4 = _mm256_unpacklo_epi64(a4, a6), b5 = _mm256_unpackhi_epi64(a4, a6);
+        __m256i b6 = _mm256_unpacklo_epi64(a5, a7), b7 = _mm256_unpackhi_epi64(a5, a7);
+        __m256i t[8];
+        t[0] = _mm256_permute2x128_si256(b0, b4, 0x20);
+        t[1] = _mm256_permute2x128_si256(b1, b5, 0x20);
+        t[2] = _mm256_permute2x128_si256(b2, b6, 0x20);
+        t[3] = _mm256_permute2x128_si256(b3, b7, 0x20);
+        t[4] = _mm256_permute2x128_si256(b0, b4, 0x31);
+        t[5] = _mm256_permute2x128_si256(b1, b5, 0x31);
+        t[6] = _mm256_permute2x128_si256(b2, b6, 0x31);
+        t[7] = _mm256_permute2x128_si256(b3, b7, 0x31);
+        for (int i = 0; i < 8; i++) {
+            auto *to = reinterpret_cast<__m256i *>(row32(frame, y0 + i) + x0);
+            const __m256i shows = _mm256_cmpgt_epi32(_mm256_set1_epi32(y0 + i + 1), d);
+            _mm256_storeu_si256(to, _mm256_blendv_epi8(_mm256_loadu_si256(to), t[i], shows));
+        }
+    }
+}
+#else
+void paste_tiles(BITMAP *, int, int) {}
+#endif
 
 void plan_gathers(int w, int h)
 {
@@ -259,7 +331,36 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
     const bool gathers = step_of_one && gathers_fit(w, h);
     if (gathers)
         plan_gathers(w, h);
+    // Tiles of eight rows where every column has dropped (none lies above the area),
+    // what is left of the rows with gathers.
+    bool tiles = gathers && tiled_rows;
+    for (const Column &c : showing)
+        tiles = tiles && c.drop >= 0;
+    if (tiles && columns.empty())
+        build_columns(w, h);
     for (int y = 0; y < h; y++) {
+        if (tiles && y % 8 == 0 && y + 8 <= h) {
+            for (int i = 0; i < 8; i++) {
+                std::uint32_t *out = row32(frame, y + i);
+                if (!imgB)
+                    std::fill(out, out + w, col);
+                else if (y + i < bh)
+                    std::memcpy(out, row32(imgB, y + i), bw * sizeof *out);
+            }
+            paste_tiles(frame, y, w);
+            for (int i = 0; i < 8; i++) {
+                std::uint32_t *out = row32(frame, y + i);
+                for (int x = w / 8 * 8; x < w; x++) {   // the columns past the tiles
+                    const auto r = static_cast<unsigned>(y + i - drop_at[x]);
+                    if (r < rows)
+                        out[x] = cap[r * pitch + x];
+                }
+                if (y + i >= sy0 && y + i < sy1 && sx0 < sx1)
+                    std::memcpy(row32(dest, y + i) + sx0, out + sx0, (sx1 - sx0) * sizeof *out);
+            }
+            y += 7;
+            continue;
+        }
         std::uint32_t *out = row32(frame, y);
         if (!imgB)
             std::fill(out, out + w, col);

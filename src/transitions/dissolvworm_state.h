@@ -18,6 +18,8 @@ extern int diswormw, diswormh, diswormstep;   // the run's sizes
 extern bool gathered_rows;               // one-pixel columns pasted 8 at a time with AVX2
                                          // gathers (where the processor has them)
 extern bool widest_gathers;              // and 16 at a time with AVX-512, where it has that
+extern bool tiled_rows;                  // with gathers, pasted in 8 x 8 tiles from a
+                                         // column-major copy of the capture
 }
 
 #endif

@@ -478,34 +478,41 @@ TEST(TransitionsDifferential, ColumnDissolveMatchesTheStripBlits)
         {"one-pixel columns, an odd width", 37, 41, 3, 1, 200, true},
         {"one-pixel columns past the display", 650, 480, 6, 1, 120, false, 1},
     };
-    // One-pixel columns pasted with AVX-512 and with AVX2 gathers where the processor has
-    // them, and one by one; the processor's own choice is put back at the end.
+    // One-pixel columns pasted in tiles, with AVX-512 and with AVX2 gathers where the
+    // processor has them, and one by one; the processor's own choice is put back at the
+    // end.
     const bool gathered = column_dissolve::gathered_rows;
     const bool widest = column_dissolve::widest_gathers;
+    const bool tiled = column_dissolve::tiled_rows;
     const struct Choice {
         const char *name;
-        bool gathers, widest;
-    } choices[] = {{"the widest gathers", gathered, widest},
-                   {"AVX2 gathers", gathered, false},
-                   {"one by one", false, false}};
+        bool gathers, widest, tiles;
+    } choices[] = {{"tiles and the widest gathers", gathered, widest, tiled},
+                   {"the widest gathers", gathered, widest, false},
+                   {"AVX2 gathers", gathered, false, false},
+                   {"one by one", false, false, false}};
+    const auto restore = [&] {
+        column_dissolve::gathered_rows = gathered;
+        column_dissolve::widest_gathers = widest;
+        column_dissolve::tiled_rows = tiled;
+    };
     for (const Choice &choice : choices) {
         column_dissolve::gathered_rows = choice.gathers;
         column_dissolve::widest_gathers = choice.widest;
+        column_dissolve::tiled_rows = choice.tiles;
         for (const WormCase &c : cases) {
             for (unsigned seed = 1; seed <= c.seeds; seed++) {
                 SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed << ", "
                                                 << choice.name);
                 compare_worm(c, seed);
                 if (HasFatalFailure()) {
-                    column_dissolve::gathered_rows = gathered;
-                    column_dissolve::widest_gathers = widest;
+                    restore();
                     return;
                 }
             }
         }
     }
-    column_dissolve::gathered_rows = gathered;
-    column_dissolve::widest_gathers = widest;
+    restore();
 }
 
 TEST(TransitionsDifferential, ColumnDissolveWithNewSizesStartsAFreshRun)
