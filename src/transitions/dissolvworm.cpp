@@ -183,10 +183,16 @@ void build_columns(int w, int h)
 {
     column_pitch = h + 2 * kPad;
     columns.assign(static_cast<std::size_t>(w) * column_pitch, 0);
-    for (int y = 0; y < h; y++) {
-        const std::uint32_t *row = row32(diswormdest4, y);
-        for (int x = 0; x < w; x++)
-            columns[static_cast<std::size_t>(x) * column_pitch + kPad + y] = row[x];
+    // Eight rows at a time, so that each column is written eight pixels in a row.
+    for (int y0 = 0; y0 < h; y0 += 8) {
+        const int n = std::min(8, h - y0);
+        const std::uint32_t *rows[8];
+        for (int i = 0; i < n; i++)
+            rows[i] = row32(diswormdest4, y0 + i);
+        std::uint32_t *to = columns.data() + kPad + y0;
+        for (int x = 0; x < w; x++, to += column_pitch)
+            for (int i = 0; i < n; i++)
+                to[i] = rows[i][x];
     }
 }
 
