@@ -145,9 +145,11 @@ void draw_plain(const Source &src, const Span &s)
     }
 }
 
-// Eight pixels a step: positions for lanes 0..7 made once (wrapping, as the step-by-step
-// sums wrap), each lane's row and column found by shifting, the pixels gathered and
-// merged over dest under the mask colour; the last few pixels go one by one.
+// Eight pixels a gather: positions for lanes 0..7 made once (wrapping, as the
+// step-by-step sums wrap), each lane's row and column found by shifting, the pixels
+// gathered and merged over dest under the mask colour. Two gathers a step while the row
+// lasts, so that the second need not wait for the first; the last few pixels go one by
+// one.
 __attribute__((target("avx2"))) void draw(const Source &src, const Span &s)
 {
     // Copied out first: the stores through `out` could otherwise be taken to change them.
@@ -164,6 +166,28 @@ __attribute__((target("avx2"))) void draw(const Source &src, const Span &s)
     const __m256i mask = _mm256_set1_epi32(static_cast<int>(kMaskPixel));
     const auto *base = reinterpret_cast<const int *>(src.base);
     int k = 0;
+    const __m256i half_u = _mm256_set1_epi32(wrapped_product(8, s.du));
+    const __m256i half_v = _mm256_set1_epi32(wrapped_product(8, s.dv));
+    const __m256i two_u = _mm256_set1_epi32(wrapped_product(16, s.du));
+    const __m256i two_v = _mm256_set1_epi32(wrapped_product(16, s.dv));
+    __m256i u2 = _mm256_add_epi32(u, half_u), v2 = _mm256_add_epi32(v, half_v);
+    for (; k + 16 <= n; k += 16) {
+        const __m256i at = _mm256_add_epi32(
+            _mm256_mullo_epi32(_mm256_srai_epi32(v, 16), pitch), _mm256_srai_epi32(u, 16));
+        const __m256i at2 = _mm256_add_epi32(
+            _mm256_mullo_epi32(_mm256_srai_epi32(v2, 16), pitch), _mm256_srai_epi32(u2, 16));
+        const __m256i p = _mm256_i32gather_epi32(base, at, 4);
+        const __m256i p2 = _mm256_i32gather_epi32(base, at2, 4);
+        auto *to = reinterpret_cast<__m256i *>(out + k);
+        _mm256_storeu_si256(to, _mm256_blendv_epi8(p, _mm256_loadu_si256(to),
+                                                   _mm256_cmpeq_epi32(p, mask)));
+        _mm256_storeu_si256(to + 1, _mm256_blendv_epi8(p2, _mm256_loadu_si256(to + 1),
+                                                       _mm256_cmpeq_epi32(p2, mask)));
+        u = _mm256_add_epi32(u, two_u);
+        v = _mm256_add_epi32(v, two_v);
+        u2 = _mm256_add_epi32(u2, two_u);
+        v2 = _mm256_add_epi32(v2, two_v);
+    }
     for (; k + 8 <= n; k += 8) {
         const __m256i at = _mm256_add_epi32(
             _mm256_mullo_epi32(_mm256_srai_epi32(v, 16), pitch), _mm256_srai_epi32(u, 16));
