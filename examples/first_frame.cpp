@@ -14,7 +14,16 @@ int main()
         return status;
 
     int frame = 0;
-    while (!key[KEY_ESC] && !vemo_quitting()) {
+    bool quit = false;
+    while (!quit && !vemo_quitting()) {
+        // Keys that do something once (here Esc) are presses: each waits in Allegro's
+        // keyboard buffer until readkey() takes it, so a tap that comes and goes within a
+        // slow frame still counts, once. Keys held down to keep doing something (moving,
+        // turning) are read from key[], which says what is down now; see turning_sprite.
+        while (keypressed())
+            if (readkey() >> 8 == KEY_ESC)   // the high byte is the key's KEY_* code
+                quit = true;
+
         // Compose the frame in `buf`, top-left (0, 0), 640 x 480, as on any bitmap.
         clear_to_color(buf, makecol(32, 80, 160));
         rectfill(buf, 40, 40, 599, 439, makecol(250, 200, 40));

@@ -1,6 +1,7 @@
 // Paced presentation with doppiobuffering: its regulator slows the loop toward a number
-// of frames per measuring period of about two seconds, and its overlay stamps the last
-// period's count ("FPS: n", the frames of two seconds) in the top-left corner. Up and
+// of frames per measuring period of about two seconds, and its overlay stamps the frames
+// per second of the last period ("FPS: n", its count over its real length) in the
+// top-left corner: a target of 120 a period reads about "FPS: 60" once settled. Up and
 // Down change the target by 20 frames a period, R restarts the regulator; Esc or the
 // close button quits. Nothing else paces the loop: no timer, no rest(). The regulator
 // adjusts its slow-down once a period, so from a fast start it takes several periods

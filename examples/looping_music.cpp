@@ -46,7 +46,13 @@ int main(int argc, char **argv)
 
     const char *state = sound ? "playing" : "silent: no sound device";
     int frame = 0;   // frames shown so far
-    while (!key[KEY_ESC] && !vemo_quitting()) {
+    bool quit = false;
+    while (!quit && !vemo_quitting()) {
+        // Esc is a press, taken from Allegro's keyboard buffer so that no tap is missed.
+        while (keypressed())
+            if (readkey() >> 8 == KEY_ESC)
+                quit = true;
+
         if (music) {
             const int result = poll_mp3_file(music);
             if (result != 0) {

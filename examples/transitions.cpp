@@ -58,7 +58,13 @@ int main()
     int level = 0;      // the fade's level, 0 (from) to 255 (to)
     int hold = 0;       // frames left to show a finished transition
     BITMAP *from = day, *to = night;
-    while (!key[KEY_ESC] && !vemo_quitting()) {
+    bool quit = false;
+    while (!quit && !vemo_quitting()) {
+        // Esc is a press, taken from Allegro's keyboard buffer so that no tap is missed.
+        while (keypressed())
+            if (readkey() >> 8 == KEY_ESC)
+                quit = true;
+
         // doublebuffering() leaves buf black, so every frame puts a whole picture in it.
         if (hold > 0) {
             blit(to, buf, 0, 0, 0, 0, kW, kH);

@@ -38,7 +38,23 @@ int main()
 
     int angle = 0;   // 256 is a full turn
     int zoom = 0;    // pixels added to the sprite's width and height; negative shrinks
-    while (!key[KEY_ESC] && !vemo_quitting()) {
+    bool quit = false;
+    while (!quit && !vemo_quitting()) {
+        // Esc and Space act once per press: presses wait in Allegro's keyboard buffer, so
+        // even a tap within one slow frame is acted on. The arrows act for as long as they
+        // are held: key[] says what is down now.
+        while (keypressed()) {
+            switch (readkey() >> 8) {
+            case KEY_ESC:
+                quit = true;
+                break;
+            case KEY_SPACE:
+                angle = zoom = 0;
+                break;
+            default:
+                break;
+            }
+        }
         if (key[KEY_LEFT])
             angle -= 2;
         if (key[KEY_RIGHT])
@@ -47,8 +63,6 @@ int main()
             zoom += 4;
         if (key[KEY_DOWN] && zoom > -kSize + 8)
             zoom -= 4;
-        if (key[KEY_SPACE])
-            angle = zoom = 0;
 
         clear_to_color(buf, makecol(20, 24, 40));
         // sprite() turns about the centre of the w x h rectangle at (x, y). Growth given

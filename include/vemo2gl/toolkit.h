@@ -14,16 +14,33 @@
 // `gl` are the toolkit's: a game must not define globals of its own with them.
 // Everything else the library holds is in namespaces of its own.
 //
-// A game's life: vemo_start once; then each frame compose a picture in `buf` with
-// Allegro's drawing routines and the toolkit's, and show it with doublebuffering(); loop
-// while (!key[KEY_ESC] && !vemo_quitting()); end with return vemo_end(). Everything runs
-// on the caller's thread. Each routine keeps its state in module variables between calls
-// for the whole run: work bitmaps are made at the first call (sized from it or from the
-// open display) and kept, so make the display before calling them. Sizes and positions
-// are whole pixels; coordinates may lie off a bitmap, drawing is clipped. Angles of the
-// sprite routines are Allegro's, 256 to a full turn; those of renderGL are degrees.
-// Colours are makecol() values of the open display; magenta, makecol(255, 0, 255), is
-// transparent in sprites.
+// A game's life: vemo_start once; then each frame read the keys, compose a picture in
+// `buf` with Allegro's drawing routines and the toolkit's, and show it with
+// doublebuffering(); loop until Esc is pressed or vemo_quitting(); end with
+// return vemo_end(). Keys that act once per press (Esc, Space, Enter, a shot, a menu
+// choice) come from Allegro's keyboard buffer, which keeps every press until it is read,
+// so that a tap that comes and goes within one slow frame is not lost; keys that act for
+// as long as they are held (movement) come from key[], which says what is down now:
+//     int quit = 0;
+//     while (!quit && !vemo_quitting()) {
+//         while (keypressed())
+//             if (readkey() >> 8 == KEY_ESC)    // the high byte is the KEY_* code
+//                 quit = 1;
+//         if (key[KEY_RIGHT])
+//             x++;
+//         ... compose buf, doublebuffering() ...
+//     }
+//     return vemo_end();
+// A key held down repeats its press into the buffer at Allegro's repeat rate, as in a
+// text field; set_keyboard_rate(0, 0) after vemo_start makes it one press however long
+// it is held.
+// Everything runs on the caller's thread. Each routine keeps its state in module
+// variables between calls for the whole run: work bitmaps are made at the first call
+// (sized from it or from the open display) and kept, so make the display before calling
+// them. Sizes and positions are whole pixels; coordinates may lie off a bitmap, drawing
+// is clipped. Angles of the sprite routines are Allegro's, 256 to a full turn; those of
+// renderGL are degrees. Colours are makecol() values of the open display; magenta,
+// makecol(255, 0, 255), is transparent in sprites.
 #ifndef VEMO2GL_TOOLKIT_H
 #define VEMO2GL_TOOLKIT_H
 
@@ -56,23 +73,51 @@ void clear(BITMAP *bmp);
 // install_keyboard, 32-bit colour, the 640 x 480 bitmaps `buf` and `gl` cleared to black,
 // then gfxGL(640, 480, 1, 32): full screen where the display allows it, otherwise a
 // 640 x 480 window. It also takes over the ways a desktop program is asked to end: the
-// window's close button, SIGINT, SIGTERM (see vemo_quitting) and the X server going away.
-// `program` names the program in messages (null: "vemo_start"). Returns 0 when the loop
-// can start; otherwise it has said on stderr what failed (no X display, no OpenGL display
-// mode, no memory for the frame bitmaps) and returns the exit status to end with, 1;
-// return it from main. Allegro starts once per process: a second call, or a call after
-// the game's own allegro_init, changes nothing (the display, buf and gl stay as they
-// were), says so on stderr and returns 1.
+// window's close button, SIGINT, SIGTERM and SIGHUP (see vemo_quitting), the X server
+// going away and the window destroyed by another program. ALSA's own complaints while
+// Allegro's sound looks for a device are kept off stderr. `program` names the program
+// in messages (null: "vemo_start"). Returns 0 when the loop can start; otherwise it has
+// said what failed (no X display, no OpenGL display, no memory for the frame bitmaps;
+// see vemo_last_error) and returns the exit status to end with, 1; return it from main.
+// Allegro starts once per process: a second call, or a call after the game's own
+// allegro_init, changes nothing (the display, buf and gl stay as they were), says so and
+// returns 1.
 int vemo_start(const char *program);
-// Nonzero once the window's close button, SIGINT or SIGTERM has asked the program to end;
-// 0 before. Read it once per frame: while (!key[KEY_ESC] && !vemo_quitting()). The
-// request stays until the process ends. A lost X server ends the process at once with
-// status 1, after a message on stderr, since no display call could work any more.
+// Options of vemo_start_with, added together.
+#define VEMO_WINDOW 1        // a 640 x 480 window instead of full screen
+#define VEMO_OWN_SIGNALS 2   // leave SIGINT, SIGTERM and SIGHUP to the game's handlers
+// vemo_start with options; vemo_start(program) is vemo_start_with(program, 0).
+// VEMO_OWN_SIGNALS: the handlers the game had before the call stay in place (Allegro's
+// are taken away), so vemo_quitting reports only the close button and vemo_end returns
+// 0; the game's handlers then decide. SIGPIPE is ignored either way (a dropped X
+// connection must reach the lost-server message).
+int vemo_start_with(const char *program, int options);
+// Nonzero once the window's close button, SIGINT, SIGTERM or SIGHUP has asked the
+// program to end; 0 before. Read it once per frame, beside the keys (see "A game's life"
+// above). The request stays until the process ends. A loop that does not read
+// it cannot be stopped by it, so: a second signal before the loop has read the first, or
+// the first one left unread for 3 seconds, ends the process at once with the signal's
+// status (below), without the shut-down, after a line on stderr; the terminal's settings
+// are put back first. A lost X server, or the window destroyed by another program, ends
+// the process at once with status 1, after a line on stderr naming the program, since no
+// display call could work any more.
 int vemo_quitting(void);
 // The orderly shut-down every program ends with: allegro_exit, which releases the
 // display, the sound, the timer and the keyboard. Close music records before it. Returns
-// the exit status: 0 normally, 130 after SIGINT, 143 after SIGTERM (return vemo_end();).
+// the exit status: 0 normally, 130 after SIGINT, 143 after SIGTERM, 129 after SIGHUP
+// (return vemo_end();).
 int vemo_end(void);
+
+// ---- Messages ------------------------------------------------------------------------
+// The toolkit's messages (what vemo_start, gfxGL and vemo_load_picture say went wrong)
+// go to stderr, one line or a few, each message beginning with the program's name.
+// The last message the toolkit wrote, without its final newline; "" before the first.
+// It stays until the next message. (The messages of a process that ends at once, a lost
+// X server or window, go straight to stderr.)
+const char *vemo_last_error(void);
+// From now on hands each message to fn(data, message) instead of writing it to stderr;
+// null fn goes back to stderr. fn is called on the thread that called the routine.
+void vemo_set_message_handler(void (*fn)(void *data, const char *message), void *data);
 
 // Loads the BMP picture `name` (a path, relative to the working folder) and fills pal, a
 // PALETTE, with its palette (pal may be null). Call it after vemo_start, so the picture
@@ -121,14 +166,22 @@ extern BITMAP *gl;
 // Opens a w x h OpenGL display through AllegroGL and sets up its fixed-function state
 // (lighting, colour material, depth test); vemo_start calls it for 640 x 480. Needs
 // allegro_init first (called before it, it opens nothing: `screen` stays null, and a
-// message on stderr and allegro_error say why); installs Allegro's timer. fullscreen 1
-// asks for full screen, 0 for a window; depth is the colour depth and the depth buffer's
-// bits (32). Every setting is
-// a preference: where full screen cannot be had, a window of w x h opens. Afterwards the
-// colour depth for new bitmaps is the display's (32) with its pixel layout, so make and
-// load bitmaps after it. No result: failure leaves Allegro's `screen` null (and
-// allegro_error saying why); then renderGL and doublebuffering draw nothing.
+// message and allegro_error say why); installs AllegroGL (once) and Allegro's timer.
+// fullscreen 1 asks for full screen, 0 for a window; depth is the colour depth and the
+// depth buffer's bits (32). Every setting is a preference: where full screen cannot be
+// had, a window of w x h opens. Afterwards the colour depth for new bitmaps is the
+// display's (32) with its pixel layout, so make and load bitmaps after it. It ends within
+// 15 seconds whatever other programs on the X server do: a display that is not up by
+// then ends the process with status 1, after a line on stderr.
+// Call it again at any time to change the display (window and full screen, another
+// size): the old display closes and the new one opens; the presentation's texture and the
+// sprite canvas follow the new display, the toolkit's bitmaps stay valid, and pictures
+// loaded before keep working. No result: failure leaves Allegro's `screen` null (and
+// allegro_error saying why), says so (see vemo_last_error) and makes vemo_display_ok 0;
+// then renderGL and doublebuffering draw nothing until a gfxGL call succeeds.
 void gfxGL(int w, int h, int fullscreen, int depth);
+// 1 when the last gfxGL call opened its display and it is still open, else 0.
+int vemo_display_ok(void);
 // Shows the memory bitmap src on one textured quad and flips: src is scaled into a
 // staging bitmap of w x h (made at the first call with that call's w x h and kept, so
 // later calls scale into the first size), made a mipmapped texture, and drawn on a quad
@@ -163,16 +216,20 @@ void doublebuffering(void);
 // Paced end of frame, once per frame in place of the game's own copy to the screen:
 // counts calls in measuring periods of about two calendar seconds, slows the loop toward
 // `target` calls per period (at a steady 60 frames a second a period counts 120, so pass
-// twice the wanted rate; 0 or less stands for 32767), optionally stamps "FPS: n" (the
-// last period's count; 0 until the first period closes) at (10, 10) in white, then copies
-// buffer to dest (SCREEN_W x SCREEN_H from (0, 0)) and clears buffer. dest is `gl` (then
-// show it with renderGL and clear the GL buffers), or Allegro's `screen`.
+// twice the wanted rate; 0 or less stands for 32767), optionally stamps "FPS: n" at
+// (10, 10) in white, then copies buffer to dest (SCREEN_W x SCREEN_H from (0, 0)) and
+// clears buffer. dest is `gl` (then show it with renderGL and clear the GL buffers), or
+// Allegro's `screen`.
 //   show 1 stamps the overlay, anything else none.
 //   reset 1 restarts the regulator (its counts and slow-down; the period's start stays).
 //   mode 0 waits with vsync, which paces nothing on AllegroGL's displays; mode 1 waits
 //   with extra glClear calls and needs the display of gfxGL; any other mode makes no
 //   waits, for a loop paced by its own waits (Allegro's timer, or rest() as the
 //   examples do).
+// The overlay's n is frames per second, not the regulator's count: the last period's
+// count divided by the real time it took, rounded, so a steady 60 a second reads
+// "FPS: 60" while `target` stays on the count's scale (120 for it); 0 until the first
+// period closes.
 // State: the regulator's counters and the 128 x 16 overlay bitmap, made at first use.
 // A null buffer or dest: the call does nothing at all. Mode 0 with no display open makes
 // no waits (there is no retrace to wait for).

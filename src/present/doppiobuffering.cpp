@@ -1,8 +1,13 @@
 // Paced end of frame. Counts calls in measuring periods of about two calendar seconds,
 // steers a slow-down factor toward a wanted count per period by inserting waits
-// (vertical retraces, or extra GL buffer clears), can stamp the last count into the
+// (vertical retraces, or extra GL buffer clears), can stamp the measured rate into the
 // frame's top-left corner, then copies the frame to its destination and clears it.
-// State: the regulator's counters below and the overlay bitmap, made at first use.
+// The regulator works on the count per period, which at a steady rate is about twice the
+// frames per second (a period lasts about two seconds); the overlay shows frames per
+// second: the last period's count divided by the real time it took, from its first
+// counted call to the call that closed it, on a steady clock.
+// State: the regulator's counters below, the rate shown and the overlay bitmap, made at
+// first use.
 #include "present/pacing_state.h"
 
 #include "internal.h"
@@ -10,6 +15,7 @@
 #include <alleggl.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -17,6 +23,13 @@ namespace {
 int real_second()
 {
     return static_cast<int>(std::time(nullptr));
+}
+
+double real_steady_seconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // Without a display there is no retrace to wait for (and vsync would call into a
@@ -46,8 +59,11 @@ int intervallo = 0;
 int arrtext = 0;
 BITMAP *bittext2 = nullptr;
 char score[80] = "";
+double counted_since = 0.0;
+int shown_rate = 0;
 
 int (*calendar_second)() = real_second;
+double (*steady_seconds)() = real_steady_seconds;
 void (*retrace_wait)() = real_retrace_wait;
 void (*clear_wait)() = real_clear_wait;
 
@@ -76,6 +92,8 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
     if (calendar_second() - 1 > tempo1) {
         tempo1 = 0;
         fps1 = fps;
+        const double length = steady_seconds() - counted_since;
+        shown_rate = length > 0.0 ? vemo2gl::detail::saturated(std::llround(fps1 / length)) : fps1;
         // The first guess: half the ratio of measured to wanted count.
         if (misuratore == 0)
             rallentatore = (fps1 / target) / 2;
@@ -90,6 +108,8 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
         fps = 0;
     }
     fps += 1;
+    if (fps == 1)
+        counted_since = steady_seconds();
 
     if (mode == 0)
         frame = 1;
@@ -117,7 +137,7 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
             }
         }
         if (arrtext == 1) {
-            std::snprintf(score, sizeof score, "FPS: %d ", fps1);
+            std::snprintf(score, sizeof score, "FPS: %d ", shown_rate);
             textout_ex(bittext2, font, score, 0, 0, makecol(255, 255, 255),
                        mask_colour());
             draw_sprite(buffer, bittext2, 10, 10);

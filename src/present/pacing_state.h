@@ -1,7 +1,8 @@
-// Module state of the paced presentation, exposed for tests, with the three seams it
-// reaches the outside world through: the calendar clock and the two kinds of wait.
-// The program leaves them at their defaults (time, vsync, glClear); a test may point
-// them at its own functions to drive the clock and count the waits.
+// Module state of the paced presentation, exposed for tests, with the four seams it
+// reaches the outside world through: the calendar clock, the steady clock the shown rate
+// is measured on, and the two kinds of wait. The program leaves them at their defaults
+// (time, CLOCK_MONOTONIC, vsync, glClear); a test may point them at its own functions to
+// drive the clocks and count the waits.
 #ifndef VEMO2GL_PACING_STATE_H
 #define VEMO2GL_PACING_STATE_H
 
@@ -19,8 +20,11 @@ extern int intervallo;    // wait-loop counter
 extern int arrtext;       // 1 once bittext2 exists
 extern BITMAP *bittext2;  // 128 x 16 overlay bitmap
 extern char score[80];    // text of the overlay
+extern double counted_since;  // steady-clock second of the current count's first call
+extern int shown_rate;        // frames per second of the last period: the number shown
 
 extern int (*calendar_second)();  // current calendar second
+extern double (*steady_seconds)(); // a steady clock, in seconds
 extern void (*retrace_wait)();    // one wait of mode 0
 extern void (*clear_wait)();      // one wait of mode 1
 }

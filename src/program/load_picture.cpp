@@ -21,6 +21,7 @@
 
 #include "internal.h"
 #include "program/load_picture.h"
+#include "program/messages.h"
 
 #include <allegro/internal/aintern.h>   // _color_load_depth, _fixup_loaded_bitmap
 #include <sys/stat.h>
@@ -501,7 +502,8 @@ BITMAP *vemo_load_picture(const char *program, const char *name, RGB *pal)
     if (picture)
         return picture;
     if (!name) {
-        std::fprintf(stderr, "%s: cannot load a picture: no file name was given\n", program);
+        vemo2gl::detail::program::say("%s: cannot load a picture: no file name was given",
+                                      program);
         return nullptr;
     }
 
@@ -510,9 +512,10 @@ BITMAP *vemo_load_picture(const char *program, const char *name, RGB *pal)
         std::strcpy(cwd, ".");
     // What to do about a missing file (which folder to run from, where a build puts the
     // pictures) is the program's to say; a damaged one wants replacing whatever it is.
-    std::fprintf(stderr, "%s: cannot load \"%s\" from %s: %s\n", program, name, cwd,
-                 why.c_str());
-    if (access(name, F_OK) == 0)
-        std::fprintf(stderr, "  put an undamaged BMP picture in its place\n");
+    vemo2gl::detail::program::say("%s: cannot load \"%s\" from %s: %s%s", program, name, cwd,
+                                  why.c_str(),
+                                  access(name, F_OK) == 0
+                                      ? "\n  put an undamaged BMP picture in its place"
+                                      : "");
     return nullptr;
 }

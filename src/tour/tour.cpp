@@ -9,9 +9,11 @@
 // (livscroll). The project's tune plays throughout through the four music routines,
 // restarted when it ends; without a sound device the tour runs silently.
 // Space or Enter goes to the next scene (after the last comes the first); Esc, the
-// window's close button, Ctrl+C or SIGTERM ends it.
-// State: the pictures, the scene and its frame count, each dissolve's direction, the
-// music record and the keys as they were at the previous frame.
+// window's close button, Ctrl+C or SIGTERM ends it. The keys are presses, read from
+// Allegro's keyboard buffer, so each one counts once, however short it was and however
+// slow the frame it fell in, and however long it is held (the key repeat is off).
+// State: the pictures, the scene and its frame count, each dissolve's direction and the
+// music record.
 #include "tour.h"
 
 #include "data_pictures.h"
@@ -55,7 +57,6 @@ struct Dissolve {
 };
 Dissolve blocks, columns;
 MP3_FILE_REC *music = nullptr;
-char before[KEY_MAX] = {};   // each key at the previous frame
 
 namespace {
 // ---- Music -----------------------------------------------------------------------------
@@ -195,20 +196,41 @@ void caption()
                makecol(160, 160, 160), -1);
 }
 
-// Allegro's key array is read once per frame, so a press is a key down now that was up
-// at the previous frame.
-bool pressed(int k)
+// The keys pressed since the last call, from Allegro's keyboard buffer: there a press
+// waits until it is read, where the key array would show a tap that began and ended
+// between two frames not at all.
+struct Presses {
+    bool quit = false;   // Esc
+    int next = 0;        // Space, Enter and the keypad's Enter, one scene each
+};
+
+Presses read_presses()
 {
-    const bool now = key[k] != 0;
-    const bool edge = now && !before[k];
-    before[k] = now;
-    return edge;
+    Presses p;
+    while (keypressed()) {
+        switch (readkey() >> 8) {
+        case KEY_ESC:
+            p.quit = true;
+            break;
+        case KEY_SPACE:
+        case KEY_ENTER:
+        case KEY_ENTER_PAD:
+            p.next++;
+            break;
+        default:
+            break;
+        }
+    }
+    return p;
 }
 
-int start()
+int start(int options)
 {
-    if (const int status = vemo_start("vemo2tour"))
+    if (const int status = vemo_start_with("vemo2tour", options))
         return status;
+    // A key held down is one press. Allegro would otherwise repeat it into the buffer
+    // while it is held, and a Space held a moment too long would skip scenes.
+    set_keyboard_rate(0, 0);
     if (frame_clock::start(kRate) != 0) {
         std::fprintf(stderr, "vemo2tour: Allegro's timer has no room for the frame clock\n");
         return 1;
@@ -242,12 +264,20 @@ int start()
 }
 }
 
-int run()
+int run(int options)
 {
-    const int status = start();
+    const int status = start(options);
     if (status != 0)
         return status;
-    while (!key[KEY_ESC] && !vemo_quitting()) {
+    for (;;) {
+        const Presses presses = read_presses();
+        if (presses.quit || vemo_quitting())
+            break;
+        if (presses.next > 0) {
+            scene = (scene + presses.next) % kScenes_n;
+            t = 0;
+        }
+
         kScenes[scene].draw();
         caption();
         // The timer keeps the pace (AllegroGL has no retrace wait), so the frame ends
@@ -259,13 +289,6 @@ int run()
         keep_music_playing();
 
         t++;
-        const bool space = pressed(KEY_SPACE);
-        const bool enter = pressed(KEY_ENTER);
-        const bool pad_enter = pressed(KEY_ENTER_PAD);
-        if (space || enter || pad_enter) {
-            scene = (scene + 1) % kScenes_n;
-            t = 0;
-        }
     }
     close_mp3_file(music);
     music = nullptr;

@@ -4,8 +4,9 @@
 #define VEMO2GL_TOUR_H
 
 namespace tour {
-// The whole program: start-up, the scenes until Esc, shut-down. Returns the exit status.
-int run();
+// The whole program: start-up (vemo_start_with these options), the scenes until Esc,
+// shut-down. Returns the exit status.
+int run(int options);
 }
 
 #endif

@@ -2,7 +2,10 @@
 // pixel by pixel by the walls of an obstacle picture. Every frame is drawn into `buf`
 // and shown through the OpenGL presentation, 60 frames a second by Allegro's timer, so the
 // player walks 60 pixels a second whatever the machine. Esc, the window's close button,
-// Ctrl+C or SIGTERM ends it.
+// Ctrl+C or SIGTERM ends it. The arrows are held keys, read from Allegro's key array;
+// Esc is a press, read from Allegro's keyboard buffer, so a tap that comes and goes
+// within one slow frame still ends the program. Full screen unless started with
+// --window.
 #include "demo.h"
 
 #include "data_pictures.h"
@@ -94,6 +97,18 @@ void draw_picture(BITMAP *dest, BITMAP *pic, int px, int py)
     draw_sprite(dest, pic, px, py);
 }
 
+// Reads every key pressed since the last call from Allegro's keyboard buffer, where a
+// press waits until it is read however short it was; true when Esc was among them. The
+// other presses (arrows) are dropped: movement follows what is held down, in key[].
+bool esc_pressed()
+{
+    bool esc = false;
+    while (keypressed())
+        if (readkey() >> 8 == KEY_ESC)
+            esc = true;
+    return esc;
+}
+
 // One arrow key: step by (dx, dy), and take the step back if it touches a wall.
 void step(int dx, int dy)
 {
@@ -108,9 +123,9 @@ void step(int dx, int dy)
 }
 }
 
-int start()
+int start(int options)
 {
-    if (const int status = vemo_start("vemo2gl"))
+    if (const int status = vemo_start_with("vemo2gl", options))
         return status;
 
     bit = load_data_picture("vemo2gl", "vemo2c.bmp", colori);
@@ -147,9 +162,9 @@ void frame()
         step(0, 1);
 }
 
-int run()
+int run(int options)
 {
-    const int status = start();
+    const int status = start(options);
     if (status != 0)
         return status;
     if (frame_clock::start(kRate) != 0) {
@@ -157,7 +172,7 @@ int run()
         vemo_end();
         return 1;
     }
-    while (!key[KEY_ESC] && !vemo_quitting()) {
+    while (!esc_pressed() && !vemo_quitting()) {
         frame_clock::wait();
         frame();
     }

@@ -15,15 +15,16 @@ extern int x2, y2;        // obstacle position
 extern int tolleranza;    // how far a rejected step is taken back
 extern int cont;          // last collision result
 
-// Brings up Allegro, the keyboard, the display (vemo_start) and the pictures. Returns 0
-// when the loop can start; otherwise it has told the user why on stderr and returns the
-// exit status.
-int start();
+// Brings up Allegro, the keyboard, the display (vemo_start_with these options, full
+// screen by default) and the pictures. Returns 0 when the loop can start; otherwise it
+// has told the user why on stderr and returns the exit status.
+int start(int options = 0);
 // One iteration of the loop: present the previous frame, draw the next, move the player.
 void frame();
-// The whole program: start-up, the loop at 60 frames a second until Esc or a request to
-// quit (vemo_quitting), shut-down. Returns the exit status.
-int run();
+// The whole program: start-up (vemo_start_with these options), the loop at 60 frames a
+// second until a press of Esc or a request to quit (vemo_quitting), shut-down. Returns
+// the exit status.
+int run(int options);
 }
 
 #endif

@@ -32,6 +32,7 @@ const Example kExamples[] = {
     {"fps_overlay", 0xDC78F0, nullptr},
     {"picture_file", 0x3C5A82, nullptr},
     {"window_in_c", 0x5AC8FA, nullptr},
+    {"window_and_messages", 0x1E6E5A, nullptr},
 };
 
 struct Way {

@@ -75,7 +75,8 @@ package_games() {
 }
 
 # The public routines and globals, each of which must be a plain C symbol.
-public_names="vemo_version clear vemo_start vemo_quitting vemo_end vemo_load_picture
+public_names="vemo_version clear vemo_start vemo_start_with vemo_quitting vemo_end
+  vemo_last_error vemo_set_message_handler vemo_display_ok vemo_load_picture
   collisione buf gl gfxGL renderGL doublebuffering doppiobuffering sprite livscroll
   dissolvenza dissolvcas dissolvworm open_mp3_file play_mp3_file poll_mp3_file
   close_mp3_file"

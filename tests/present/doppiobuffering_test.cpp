@@ -11,10 +11,12 @@ namespace pacing = vemo2gl::detail::pacing;
 
 namespace {
 int now = 1000;
+double steady = 50.0;   // the steady clock, in seconds
 int retraces = 0;
 int clears = 0;
 
 int test_second() { return now; }
+double test_steady() { return steady; }
 void count_retrace() { retraces++; }
 void count_clear() { clears++; }
 
@@ -24,6 +26,7 @@ protected:
     {
         start_allegro();
         pacing::calendar_second = test_second;
+        pacing::steady_seconds = test_steady;
         pacing::retrace_wait = count_retrace;
         pacing::clear_wait = count_clear;
         buffer = create_bitmap(64, 32);
@@ -126,6 +129,42 @@ TEST_F(Pacing, ResetInMidPeriodKeepsItsOpeningSecond)
     EXPECT_EQ(pacing::fps1, 300) << "the shown count survives a reset";
 }
 
+// The overlay's number is the last period's count over the real time from its first
+// counted call to the call that closed it, rounded; the regulator still sees the count.
+TEST_F(Pacing, ShownRateIsTheCountOverThePeriodsRealLength)
+{
+    struct {
+        const char *name;
+        int count;
+        double seconds;   // from the period's first call to its closing call
+        int shown;
+    } const rows[] = {
+        {"steady 60 a second over two seconds", 120, 2.0, 60},
+        {"a period cut short to one second", 59, 1.0, 59},
+        {"sparse calls stretch a period", 100, 4.0, 25},
+        {"rounds up to the nearest (76.9)", 100, 1.3, 77},
+        {"rounds down to the nearest (71.4)", 100, 1.4, 71},
+        {"a stopped steady clock shows the count", 7, 0.0, 7},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        // Each row measures a period of its own from its first call.
+        pacing::tempo1 = pacing::fps = 0;
+        while (pacing::fps < r.count) {
+            call(r.count);
+            // Every call but the last moves the steady clock, so the period spans
+            // (count - 1) gaps from its first call, and the closing call one more.
+            if (pacing::fps < r.count)
+                steady += r.seconds / r.count;
+        }
+        steady += r.seconds / r.count;
+        now += 2;
+        call(r.count);
+        EXPECT_EQ(pacing::fps1, r.count) << "the regulator's count is unchanged";
+        EXPECT_EQ(pacing::shown_rate, r.shown);
+    }
+}
+
 TEST_F(Pacing, WaitsPerCallInEachMode)
 {
     // Before any period has closed the factor is 0: no waits in any mode.
@@ -166,6 +205,7 @@ protected:
     {
         open_display();
         pacing::calendar_second = test_second;
+        pacing::steady_seconds = test_steady;
         buffer = create_bitmap(640, 480);
         dest = filled(640, 480, 0x00FF00);
         paint_frame();
@@ -202,12 +242,13 @@ TEST_F(PacingOnDisplay, CopiesTheFrameAndClearsTheBuffer)
     destroy_bitmap(expected);
 }
 
-TEST_F(PacingOnDisplay, OverlayShowsTheLastCountAtTenTen)
+TEST_F(PacingOnDisplay, OverlayShowsTheLastRateAtTenTen)
 {
-    // Close a first period with a count of 1234, then show it.
-    for (int i = 0; i < 1234; i++)
+    // Close a first period of 2468 calls in two seconds, then show its rate.
+    for (int i = 0; i < 2468; i++)
         doppiobuffering(60, buffer, dest, 0, 0, 2);
     now += 2;
+    steady += 2.0;
     paint_frame();
     BITMAP *expected = create_bitmap(640, 480);
     blit(buffer, expected, 0, 0, 0, 0, 640, 480);

@@ -1,11 +1,15 @@
 // Every way a desktop asks a program to end, for each program, on an X server of its own:
-// the window's close button, Ctrl+C, SIGTERM, a window manager's force quit (the server
-// drops the program's connection), the X server going away, and SIGTERM while the
-// program is still starting. Each way is tried on kCopies copies of the program at
+// the window's close button, Ctrl+C, Ctrl+C twice, SIGTERM, SIGHUP (the terminal closed),
+// a window manager's force quit (the server drops the program's connection), the window
+// destroyed by another client, the X server going away, and SIGTERM while the program is
+// still starting. Each way is tried on kCopies copies of the program at
 // once, each caught at its own moment, so that a race lost one time in five shows. Every
-// copy must end by itself with the way's status and say nothing from the sanitizers.
+// copy must end by itself with the way's status and say nothing from the sanitizers; in
+// the sanitizer build the leak check at its exit is on (leak_check.h), so memory lost on
+// the way out fails the row.
 #include <gtest/gtest.h>
 
+#include "leak_check.h"
 #include "xdisplay.h"
 
 #include <signal.h>
@@ -38,7 +42,17 @@ const Subject kSubjects[] = {
     {"looping_music", EXAMPLES_DIR "/looping_music", "looping_music", true},
 };
 
-enum class Way { CloseButton, Interrupt, Terminate, ForceQuit, ServerGone, TerminateStarting };
+enum class Way {
+    CloseButton,
+    Interrupt,
+    Terminate,
+    ForceQuit,
+    ServerGone,
+    TerminateStarting,
+    Hangup,
+    InterruptTwice,
+    WindowDestroyed,
+};
 
 struct Ending {
     const char *name;
@@ -54,6 +68,9 @@ const Ending kEndings[] = {
     {"force_quit", Way::ForceQuit, 1, "connection to the X server was lost"},
     {"x_server_gone", Way::ServerGone, 1, "connection to the X server was lost"},
     {"sigterm_while_starting", Way::TerminateStarting, 143, nullptr},
+    {"sighup", Way::Hangup, 129, nullptr},
+    {"ctrl_c_twice", Way::InterruptTwice, 130, nullptr},
+    {"window_destroyed", Way::WindowDestroyed, 1, "the window was closed by another program"},
 };
 
 using Row = std::tuple<Subject, Ending>;
@@ -94,9 +111,9 @@ TEST_P(ProgramExit, EndsByItselfWithTheWaysStatus)
     // through the display's opening, to the pictures' loading.
     std::vector<Program> copies;
     for (int i = 0; i < kCopies; i++) {
-        copies.push_back(start_program(subject.binary, std::getenv("VEMO_DATA_DIR"),
-                                       {"HOME=" + home_for(subject),
-                                        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"}));
+        std::vector<std::string> env = leak_checked_exit();
+        env.push_back("HOME=" + home_for(subject));
+        copies.push_back(start_program(subject.binary, std::getenv("VEMO_DATA_DIR"), env));
         if (ending.way == Way::TerminateStarting) {
             pause_ms(50 * i);
             kill(copies.back().pid, SIGTERM);
@@ -122,18 +139,34 @@ TEST_P(ProgramExit, EndsByItselfWithTheWaysStatus)
         switch (ending.way) {
         case Way::CloseButton:
         case Way::ForceQuit:
+        case Way::WindowDestroyed:
             for (unsigned long w : windows) {
                 if (ending.way == Way::CloseButton)
                     ASSERT_TRUE(press_close_button(w));
-                else
+                else if (ending.way == Way::ForceQuit)
                     ASSERT_TRUE(xdotool("windowkill " + std::to_string(w)));
+                else
+                    ASSERT_TRUE(destroy_window(w));
                 pause_ms(jitter(rng));
             }
             break;
         case Way::Interrupt:
         case Way::Terminate:
+        case Way::Hangup:
             for (Program &p : copies) {
-                kill(p.pid, ending.way == Way::Interrupt ? SIGINT : SIGTERM);
+                kill(p.pid, ending.way == Way::Interrupt ? SIGINT
+                            : ending.way == Way::Hangup  ? SIGHUP
+                                                         : SIGTERM);
+                pause_ms(jitter(rng));
+            }
+            break;
+        case Way::InterruptTwice:
+            // As an impatient user presses Ctrl+C twice: the second may find the first
+            // read or not; either way the status is SIGINT's.
+            for (Program &p : copies) {
+                kill(p.pid, SIGINT);
+                pause_ms(jitter(rng) / 10);
+                kill(p.pid, SIGINT);
                 pause_ms(jitter(rng));
             }
             break;
@@ -174,4 +207,78 @@ INSTANTIATE_TEST_SUITE_P(Ways, ProgramExit,
                              return std::string(std::get<0>(row.param).name) + "_" +
                                     std::get<1>(row.param).name;
                          });
+}
+
+// A game whose loop never reads the request to end still ends: at the second Ctrl+C at
+// once, or a few seconds after the first SIGTERM; and a game that keeps its own signal
+// handling gets the signal itself.
+namespace {
+struct StuckEnding {
+    const char *name;
+    bool own_signals;   // the program keeps its own handlers
+    int first, second;  // the signals sent, 0 for none
+    int status;
+    const char *says;
+    double within;      // seconds after the first signal
+};
+
+const StuckEnding kStuckEndings[] = {
+    {"ctrl_c_twice", false, SIGINT, SIGINT, 130, "ending at once", 1.5},
+    {"sigterm_then_ctrl_c", false, SIGTERM, SIGINT, 130, "ending at once", 1.5},
+    {"sigterm_left_unread", false, SIGTERM, 0, 143, "ending at once", 4.5},
+    {"sighup_left_unread", false, SIGHUP, 0, 129, "ending at once", 4.5},
+    {"own_handler_ctrl_c", true, SIGINT, 0, 42, "its own handler ran", 1.5},
+    {"own_handler_sigterm", true, SIGTERM, 0, 42, "its own handler ran", 1.5},
+};
+
+void PrintTo(const StuckEnding &e, std::ostream *os)
+{
+    *os << e.name;
+}
+
+class StuckProgramExit : public ::testing::TestWithParam<StuckEnding> {};
+
+TEST_P(StuckProgramExit, EndsAnyway)
+{
+    const StuckEnding &ending = GetParam();
+    OwnXServer own;
+    ASSERT_TRUE(own.running());
+
+    std::vector<std::string> env = {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+    if (ending.own_signals)
+        env.push_back("STUCK_LOOP_OWN_SIGNALS=1");
+    std::vector<Program> copies;
+    for (int i = 0; i < kCopies / 2; i++) {
+        copies.push_back(start_program(STUCK_LOOP_BINARY, std::getenv("VEMO_DATA_DIR"), env));
+        pause_ms(20);
+    }
+    const auto windows = find_windows("stuck_loop", 640, copies.size(), 60);
+    ASSERT_EQ(windows.size(), copies.size());
+    pause_ms(200);
+
+    for (Program &p : copies) {
+        kill(p.pid, ending.first);
+        if (ending.second) {
+            pause_ms(20);
+            kill(p.pid, ending.second);
+        }
+    }
+    const auto asked = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < copies.size(); i++) {
+        Program &p = copies[i];
+        const std::chrono::duration<double> left =
+            asked + std::chrono::duration<double>(ending.within) - std::chrono::steady_clock::now();
+        const int status = wait_exit(p, std::max(left.count(), 0.1));
+        const std::string said = p.stderr_text();
+        SCOPED_TRACE("copy " + std::to_string(i) + " said:\n" + said);
+        EXPECT_EQ(status, ending.status) << (status < 0 ? "it did not end in time" : "");
+        EXPECT_EQ(p.killed_by, 0) << "it was ended by signal " << p.killed_by;
+        EXPECT_NE(said.find(ending.says), std::string::npos);
+        EXPECT_EQ(said.find("Sanitizer"), std::string::npos);
+        EXPECT_EQ(said.find("runtime error"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StuckProgramExit, ::testing::ValuesIn(kStuckEndings),
+                         [](const auto &row) { return std::string(row.param.name); });
 }

@@ -176,6 +176,20 @@ bool press_close_button(unsigned long window)
     return sent && !x_error;
 }
 
+bool destroy_window(unsigned long window)
+{
+    Display *dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return false;
+    XErrorHandler handler = XSetErrorHandler(ignore_error);
+    x_error = false;
+    XDestroyWindow(dpy, window);
+    XSync(dpy, False);
+    XSetErrorHandler(handler);
+    XCloseDisplay(dpy);
+    return !x_error;
+}
+
 bool xdotool(const std::string &args)
 {
     return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;

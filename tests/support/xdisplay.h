@@ -45,6 +45,9 @@ std::vector<unsigned long> find_windows(const std::string &name, int width, size
 // Asks a window to close as a window manager's close button does: a WM_DELETE_WINDOW
 // client message. True when it was sent.
 bool press_close_button(unsigned long window);
+// Destroys a window of another client, as a misbehaving program or a window manager's
+// bug can. True when the server accepted it.
+bool destroy_window(unsigned long window);
 // Runs xdotool with these arguments (for example "keydown Right"); true on success.
 bool xdotool(const std::string &args);
 
