@@ -10,11 +10,12 @@
 // row stretched from sw to dw pixels shows source pixel k * sw / dw, rounded down, so a
 // row can start straight at its first visible column. The tiling is a masked row copy of
 // our own that writes the strip and its copy to the right at once, skipping the mask
-// colour as draw_sprite does, into the rows the stretch reads (0 .. h) only. Both need 32-bit bitmaps in memory; anything else goes
-// through Allegro's own calls. The turned draw is pivot_sprite's picture, made by our own
-// turned draw (sprites/turn.cpp) where dest is a 32-bit memory bitmap that clips; for
-// angles of whole turns (0, 256, ...) it is exactly draw_sprite at (px, py), and the
-// result is copied straight onto dest, magenta skipped, four pixels a step.
+// colour as draw_sprite does, into the rows the stretch reads (0 .. h) only. Both need
+// 32-bit bitmaps in memory; anything else goes through Allegro's own calls. The turned
+// draw is pivot_sprite's picture, made by our own turned draw (sprites/turn.cpp) where
+// dest is a 32-bit memory bitmap that clips; for angles of whole turns (0, 256, ...) it
+// is exactly draw_sprite at (px, py), and the result is copied straight onto dest,
+// magenta skipped, four pixels a step.
 // The picture is read from memory (Allegro's screen is refused) in the strip's colour
 // depth: a picture of another depth is converted first, each call.
 #include "sprites/scroller_state.h"

@@ -156,10 +156,10 @@ __attribute__((target("avx2"))) void draw(const Source &src, const Span &s)
     std::uint32_t *const out = s.out;
     const int n = s.n;
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(s.u),
-                                 _mm256_mullo_epi32(lane, _mm256_set1_epi32(s.du)));
-    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(s.v),
-                                 _mm256_mullo_epi32(lane, _mm256_set1_epi32(s.dv)));
+    __m256i u =
+        _mm256_add_epi32(_mm256_set1_epi32(s.u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(s.du)));
+    __m256i v =
+        _mm256_add_epi32(_mm256_set1_epi32(s.v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(s.dv)));
     const __m256i step_u = _mm256_set1_epi32(wrapped_product(8, s.du));
     const __m256i step_v = _mm256_set1_epi32(wrapped_product(8, s.dv));
     const __m256i pitch = _mm256_set1_epi32(src.pitch);
@@ -172,15 +172,15 @@ __attribute__((target("avx2"))) void draw(const Source &src, const Span &s)
     const __m256i two_v = _mm256_set1_epi32(wrapped_product(16, s.dv));
     __m256i u2 = _mm256_add_epi32(u, half_u), v2 = _mm256_add_epi32(v, half_v);
     for (; k + 16 <= n; k += 16) {
-        const __m256i at = _mm256_add_epi32(
-            _mm256_mullo_epi32(_mm256_srai_epi32(v, 16), pitch), _mm256_srai_epi32(u, 16));
-        const __m256i at2 = _mm256_add_epi32(
-            _mm256_mullo_epi32(_mm256_srai_epi32(v2, 16), pitch), _mm256_srai_epi32(u2, 16));
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), pitch),
+                                            _mm256_srai_epi32(u, 16));
+        const __m256i at2 = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v2, 16), pitch),
+                                             _mm256_srai_epi32(u2, 16));
         const __m256i p = _mm256_i32gather_epi32(base, at, 4);
         const __m256i p2 = _mm256_i32gather_epi32(base, at2, 4);
         auto *to = reinterpret_cast<__m256i *>(out + k);
-        _mm256_storeu_si256(to, _mm256_blendv_epi8(p, _mm256_loadu_si256(to),
-                                                   _mm256_cmpeq_epi32(p, mask)));
+        _mm256_storeu_si256(
+            to, _mm256_blendv_epi8(p, _mm256_loadu_si256(to), _mm256_cmpeq_epi32(p, mask)));
         _mm256_storeu_si256(to + 1, _mm256_blendv_epi8(p2, _mm256_loadu_si256(to + 1),
                                                        _mm256_cmpeq_epi32(p2, mask)));
         u = _mm256_add_epi32(u, two_u);
@@ -189,8 +189,8 @@ __attribute__((target("avx2"))) void draw(const Source &src, const Span &s)
         v2 = _mm256_add_epi32(v2, two_v);
     }
     for (; k + 8 <= n; k += 8) {
-        const __m256i at = _mm256_add_epi32(
-            _mm256_mullo_epi32(_mm256_srai_epi32(v, 16), pitch), _mm256_srai_epi32(u, 16));
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), pitch),
+                                            _mm256_srai_epi32(u, 16));
         const __m256i p = _mm256_i32gather_epi32(base, at, 4);
         auto *to = reinterpret_cast<__m256i *>(out + k);
         const __m256i hole = _mm256_cmpeq_epi32(p, mask);
@@ -225,8 +225,8 @@ struct Edge {
     // Onto the edge from `from` to `to`, at the centre line of row `row`.
     void start(const Corner &from, const Corner &to, int row, bool with_sprite)
     {
-        const fixed gap = minus(plus(static_cast<fixed>(static_cast<unsigned>(row) << 16), 0x8000),
-                                from.y);
+        const fixed gap =
+            minus(plus(static_cast<fixed>(static_cast<unsigned>(row) << 16), 0x8000), from.y);
         const fixed height = minus(to.y, from.y);
         dx = over(minus(to.x, from.x), height);
         x = plus(from.x, times(gap, dx));
@@ -256,8 +256,8 @@ int row_of(fixed y)
 
 // The four corners of the sprite turned by `angle` about (cx, cy) and placed at (x, y),
 // in the sprite's order: top left, top right, bottom right, bottom left.
-void turned_corners(BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixed angle,
-                    fixed xs[4], fixed ys[4])
+void turned_corners(BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixed angle, fixed xs[4],
+                    fixed ys[4])
 {
     // The angle brought to half a turn either way before its sine and cosine are taken,
     // which are then rounded to fixed point.
@@ -300,8 +300,9 @@ bool keep_inside(fixed &l, fixed &r, fixed &p, fixed dp, int size, bool shift_af
             l = plus(l, 65536);
             if (l > r)
                 return false;
-        } while (shift_after_unsigned ? (static_cast<unsigned>(p) >> 16) >= static_cast<unsigned>(size)
-                                      : outside(p, size));
+        } while (shift_after_unsigned
+                     ? (static_cast<unsigned>(p) >> 16) >= static_cast<unsigned>(size)
+                     : outside(p, size));
     }
     fixed end = plus(p, wrapped_product(whole(minus(r, l)), dp));
     if (outside(end, size)) {
@@ -316,12 +317,11 @@ bool keep_inside(fixed &l, fixed &r, fixed &p, fixed dp, int size, bool shift_af
     }
     return true;
 }
-}  // namespace
+}   // namespace
 
 bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixed angle)
 {
-    if (!gather_rows || !dest || !spr || !plain_32bit(dest) || !plain_32bit(spr) ||
-        !dest->clip)
+    if (!gather_rows || !dest || !spr || !plain_32bit(dest) || !plain_32bit(spr) || !dest->clip)
         return false;
     // Sizes whose fixed-point form holds; rows one pitch apart, so that a pixel's place
     // is arithmetic, within reach of an int index.
@@ -347,13 +347,12 @@ bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixe
         if (ys[i] < ys[top])
             top = i;
     const int next = (top + 1) & 3, previous = (top - 1) & 3;
-    const int turning =
-        static_cast<double>(minus(xs[next], xs[top])) *
-                    static_cast<double>(minus(ys[previous], ys[top])) >
-                static_cast<double>(minus(xs[previous], xs[top])) *
-                    static_cast<double>(minus(ys[next], ys[top]))
-            ? 1
-            : -1;
+    const int turning = static_cast<double>(minus(xs[next], xs[top])) *
+                                    static_cast<double>(minus(ys[previous], ys[top])) >
+                                static_cast<double>(minus(xs[previous], xs[top])) *
+                                    static_cast<double>(minus(ys[next], ys[top]))
+                            ? 1
+                            : -1;
     Corner corner[4];   // top, right, bottom, left
     for (int i = 0, at = top; i < 4; i++, at = (at + turning) & 3)
         corner[i] = {xs[at], ys[at], at == 0 || at == 3 ? 0 : (spr->w << 16) - 1,
@@ -433,4 +432,4 @@ bool pivot(BITMAP *, BITMAP *, fixed, fixed, fixed, fixed, fixed)
     return false;
 }
 #endif
-}  // namespace vemo2gl::detail::turn
+}   // namespace vemo2gl::detail::turn

@@ -38,31 +38,31 @@ constexpr fixed kHalf = 0x8000;
 // The scroller's own sizes, odd and tiny ones, destinations cut by every edge and by a
 // clipping rectangle, positions off to the far side and between pixels.
 const Case kCases[] = {
-    {"the scroller at 640 x 480", 320, 479, false, 640, 480, 0, 0, -1, 0,
-     fix(320), fix(240), fix(160), fix(240)},
-    {"the scroller at 1280 x 960, over a 640 x 480 screen", 640, 959, false, 640, 480, 0, 0,
-     -1, 0, fix(640), fix(480), fix(320), fix(480)},
+    {"the scroller at 640 x 480", 320, 479, false, 640, 480, 0, 0, -1, 0, fix(320), fix(240),
+     fix(160), fix(240)},
+    {"the scroller at 1280 x 960, over a 640 x 480 screen", 640, 959, false, 640, 480, 0, 0, -1, 0,
+     fix(640), fix(480), fix(320), fix(480)},
     {"one pixel", 1, 1, false, 16, 16, 0, 0, -1, 0, fix(8), fix(8), 0, 0},
     {"one row", 37, 1, false, 64, 64, 0, 0, -1, 0, fix(32), fix(32), fix(18), 0},
     {"one column", 1, 41, false, 64, 64, 0, 0, -1, 0, fix(30), fix(31), 0, fix(20)},
     {"odd sizes", 33, 17, false, 80, 60, 0, 0, -1, 0, fix(41), fix(29), fix(16), fix(8)},
-    {"a window of a larger bitmap", 45, 30, true, 100, 80, 0, 0, -1, 0, fix(50), fix(40),
-     fix(22), fix(15)},
-    {"cut by the left and top edges", 60, 50, false, 100, 80, 0, 0, -1, 0, fix(5), fix(3),
+    {"a window of a larger bitmap", 45, 30, true, 100, 80, 0, 0, -1, 0, fix(50), fix(40), fix(22),
+     fix(15)},
+    {"cut by the left and top edges", 60, 50, false, 100, 80, 0, 0, -1, 0, fix(5), fix(3), fix(30),
+     fix(25)},
+    {"cut by the right and bottom edges", 60, 50, false, 100, 80, 0, 0, -1, 0, fix(97), fix(78),
      fix(30), fix(25)},
-    {"cut by the right and bottom edges", 60, 50, false, 100, 80, 0, 0, -1, 0, fix(97),
-     fix(78), fix(30), fix(25)},
-    {"at negative positions", 70, 40, false, 100, 80, 0, 0, -1, 0, fix(-20), fix(-15),
-     fix(35), fix(20)},
-    {"wholly off to the left", 20, 20, false, 50, 50, 0, 0, -1, 0, fix(-40), fix(25),
-     fix(10), fix(10)},
+    {"at negative positions", 70, 40, false, 100, 80, 0, 0, -1, 0, fix(-20), fix(-15), fix(35),
+     fix(20)},
+    {"wholly off to the left", 20, 20, false, 50, 50, 0, 0, -1, 0, fix(-40), fix(25), fix(10),
+     fix(10)},
     {"wholly below", 20, 20, false, 50, 50, 0, 0, -1, 0, fix(25), fix(80), fix(10), fix(10)},
     {"inside a clipping rectangle", 80, 60, false, 120, 90, 17, 11, 83, 70, fix(60), fix(45),
      fix(40), fix(30)},
-    {"a clipping rectangle of one pixel", 40, 40, false, 60, 60, 30, 30, 30, 30, fix(30),
-     fix(30), fix(20), fix(20)},
-    {"a turning point outside the sprite", 30, 20, false, 120, 90, 0, 0, -1, 0, fix(60),
-     fix(45), fix(-25), fix(40)},
+    {"a clipping rectangle of one pixel", 40, 40, false, 60, 60, 30, 30, 30, 30, fix(30), fix(30),
+     fix(20), fix(20)},
+    {"a turning point outside the sprite", 30, 20, false, 120, 90, 0, 0, -1, 0, fix(60), fix(45),
+     fix(-25), fix(40)},
     {"between pixels", 31, 23, false, 80, 60, 0, 0, -1, 0, fix(40) + kHalf, fix(30) + 0x3000,
      fix(15) + 0x7fff, fix(11) + kHalf},
     {"far off, as far as fixed point goes", 50, 40, false, 80, 60, 0, 0, -1, 0, fix(32000),
@@ -79,8 +79,8 @@ std::string describe(const Case &c, fixed angle)
 // Draws c at every angle in `angles` both ways, comparing after each.
 void compare(const Case &c, const fixed *angles, int count, std::mt19937 &rng)
 {
-    const Bitmap whole(random_picture(rng, c.sw + (c.window ? 7 : 0), c.sh + (c.window ? 3 : 0),
-                                      0.75));
+    const Bitmap whole(
+        random_picture(rng, c.sw + (c.window ? 7 : 0), c.sh + (c.window ? 3 : 0), 0.75));
     // A few magenta pixels with other top bits: colours, not holes.
     for (int i = 0; i < 5; i++)
         putpixel(whole.get(), pick(rng, 0, whole->w - 1), pick(rng, 0, whole->h - 1),
@@ -98,8 +98,8 @@ void compare(const Case &c, const fixed *angles, int count, std::mt19937 &rng)
         }
         ASSERT_TRUE(turn::pivot(mine.get(), spr, c.x, c.y, c.cx, c.cy, angles[i]))
             << describe(c, angles[i]);
-        theirs->vtable->pivot_scaled_sprite_flip(theirs.get(), spr, c.x, c.y, c.cx, c.cy,
-                                                 angles[i], itofix(1), FALSE);
+        theirs->vtable->pivot_scaled_sprite_flip(theirs.get(), spr, c.x, c.y, c.cx, c.cy, angles[i],
+                                                 itofix(1), FALSE);
         set_clip_rect(mine.get(), 0, 0, c.dw - 1, c.dh - 1);
         set_clip_rect(theirs.get(), 0, 0, c.dw - 1, c.dh - 1);
         ASSERT_TRUE(same_pixels(theirs.get(), mine.get())) << describe(c, angles[i]);
@@ -108,10 +108,10 @@ void compare(const Case &c, const fixed *angles, int count, std::mt19937 &rng)
 
 // The draw is ours only where the processor gathers; elsewhere Allegro's pivot_sprite
 // is drawn, and there is nothing to compare.
-#define SKIP_WITHOUT_GATHERS()                                                           \
-    do {                                                                                 \
-        if (!turn::gather_rows)                                                          \
-            GTEST_SKIP() << "no AVX2: Allegro draws the turned sprite";                  \
+#define SKIP_WITHOUT_GATHERS()                                                                     \
+    do {                                                                                           \
+        if (!turn::gather_rows)                                                                    \
+            GTEST_SKIP() << "no AVX2: Allegro draws the turned sprite";                            \
     } while (0)
 
 TEST(TurnDifferential, EveryAngleOfTheCircle)
@@ -132,9 +132,9 @@ TEST(TurnDifferential, AnglesBeyondTheCircle)
 {
     start_allegro();
     SKIP_WITHOUT_GATHERS();
-    const fixed angles[] = {fix(256),  fix(-1),      fix(-64),  fix(300), fix(-700),
-                            fix(1 << 15), INT_MIN,   INT_MAX,   fix(16) + kHalf,
-                            fix(7) + 1, fix(200) + 0xffff};
+    const fixed angles[] = {fix(256),        fix(-1),      fix(-64),         fix(300),
+                            fix(-700),       fix(1 << 15), INT_MIN,          INT_MAX,
+                            fix(16) + kHalf, fix(7) + 1,   fix(200) + 0xffff};
     std::mt19937 rng(7u);
     for (const Case &c : kCases)
         compare(c, angles, static_cast<int>(sizeof angles / sizeof angles[0]), rng);
