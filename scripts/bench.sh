@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in three build types and runs each under a private Xvfb:
 #   build-bench/          the default build type, RelWithDebInfo: what a plain
-#                         `cmake -S . -B build`, run-demo.sh, the install and
+#                         `cmake -S . -B build`, run.sh, the install and
 #                         add_subdirectory give, so what a game gets
 #   build-bench-release/  Release (-O3 everywhere)
 #   build-bench-debug/    Debug, a game's daily build, for the routines a game calls

@@ -12,7 +12,8 @@
 // ALLEGRO_NO_CLEAR_BITMAP_ALIAS before it (the CMake target and the pkg-config flags do);
 // otherwise this header stops the build with an #error. The names `clear`, `buf` and
 // `gl` are the toolkit's: a game must not define globals of its own with them.
-// Everything else the library holds is in namespaces of its own.
+// Everything else the library holds is in its own C++ namespace, vemo2gl::detail, so no
+// name of a game's own can clash with it.
 //
 // A game's life: vemo_start once; then each frame read the keys, compose a picture in
 // `buf` with Allegro's drawing routines and the toolkit's, and show it with

@@ -8,20 +8,20 @@
 #include <cstdlib>
 
 namespace bmp_files {
-namespace {
-using Indices = std::vector<int>;   // one palette index a pixel, top row first
-
-void put16(Bytes &b, size_t at, unsigned v)
+void put16(Bytes &b, std::size_t at, unsigned v)
 {
     b[at] = v & 0xFF;
     b[at + 1] = (v >> 8) & 0xFF;
 }
 
-void put32(Bytes &b, size_t at, std::uint32_t v)
+void put32(Bytes &b, std::size_t at, std::uint32_t v)
 {
     for (int i = 0; i < 4; i++)
         b[at + i] = static_cast<unsigned char>(v >> (8 * i));
 }
+
+namespace {
+using Indices = std::vector<int>;   // one palette index a pixel, top row first
 
 void append16(Bytes &b, unsigned v)
 {

@@ -5,6 +5,8 @@
 #ifndef VEMO2GL_TESTS_PROGRAM_BMP_FILES_H
 #define VEMO2GL_TESTS_PROGRAM_BMP_FILES_H
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,10 @@ struct File {
 const std::vector<File> &all();
 // The file of that name; aborts on a name not in the list.
 const File &named(const std::string &name);
+
+// Little-endian fields written into a file's bytes.
+void put16(Bytes &b, std::size_t at, unsigned v);
+void put32(Bytes &b, std::size_t at, std::uint32_t v);
 
 // A BMP file with a 40-byte header: `extra` (bit-field masks and palette, 4 bytes an
 // entry) after it, then `data`; `colours` goes into the header's colour count. A negative

@@ -41,6 +41,8 @@ void PrintTo(const File &f, std::ostream *os)
 
 namespace {
 using Bytes = std::vector<unsigned char>;
+using bmp_files::put16;
+using bmp_files::put32;
 
 Bytes read_file(const std::string &path)
 {
@@ -52,18 +54,6 @@ void write_file(const std::string &path, const Bytes &b)
 {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(b.data()),
                                                 static_cast<std::streamsize>(b.size()));
-}
-
-void put16(Bytes &b, size_t at, unsigned v)
-{
-    b[at] = v & 0xFF;
-    b[at + 1] = (v >> 8) & 0xFF;
-}
-
-void put32(Bytes &b, size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        b[at + i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
 // The player sprite as the build draws it: a 24-bit bottom-up BMP, 22 x 22, pixel data
@@ -88,26 +78,12 @@ std::vector<std::uint32_t> sprite_pixels()
     return px;
 }
 
-// A BMP file with a 40-byte header: `palette` (4 bytes an entry) after the header and
-// `data` after it. A negative h makes a top-down file.
+// A BMP file kW wide with a 40-byte header: `palette` (4 bytes an entry) after the header
+// and `data` after it. A negative h makes a top-down file.
 Bytes bmp(int h, int bpp, int compression, const Bytes &palette, const Bytes &data)
 {
-    Bytes b(54);
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(b, 2, static_cast<std::uint32_t>(54 + palette.size() + data.size()));
-    put32(b, 10, static_cast<std::uint32_t>(54 + palette.size()));
-    put32(b, 14, 40);
-    put32(b, 18, kW);
-    put32(b, 22, static_cast<std::uint32_t>(h));
-    put16(b, 26, 1);
-    put16(b, 28, static_cast<unsigned>(bpp));
-    put32(b, 30, static_cast<std::uint32_t>(compression));
-    put32(b, 34, static_cast<std::uint32_t>(data.size()));
-    put32(b, 46, static_cast<std::uint32_t>(palette.size() / 4));
-    b.insert(b.end(), palette.begin(), palette.end());
-    b.insert(b.end(), data.begin(), data.end());
-    return b;
+    return bmp_files::bmp(kW, h, bpp, compression, palette, data,
+                          static_cast<int>(palette.size() / 4));
 }
 
 Bytes sprite32()
