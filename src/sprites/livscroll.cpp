@@ -10,13 +10,16 @@
 // row stretched from sw to dw pixels shows source pixel k * sw / dw, rounded down, so a
 // row can start straight at its first visible column. The tiling is a masked row copy of
 // our own that writes the strip and its copy to the right at once, skipping the mask
-// colour as draw_sprite does. Both need 32-bit bitmaps in memory; anything else goes
-// through Allegro's own calls. The turned draw is Allegro's pivot_sprite, but for angles
-// of whole turns (0, 256, ...), where it is exactly draw_sprite at (px, py): the result is
-// then copied straight onto dest, magenta skipped, four pixels a step.
+// colour as draw_sprite does, into the rows the stretch reads (0 .. h) only. Both need
+// 32-bit bitmaps in memory; anything else goes through Allegro's own calls. The turned
+// draw is pivot_sprite's picture, made by our own turned draw (sprites/turn.cpp) where
+// dest is a 32-bit memory bitmap that clips; for angles of whole turns (0, 256, ...) it
+// is exactly draw_sprite at (px, py), and the result is copied straight onto dest,
+// magenta skipped, four pixels a step.
 // The picture is read from memory (Allegro's screen is refused) in the strip's colour
 // depth: a picture of another depth is converted first, each call.
 #include "sprites/scroller_state.h"
+#include "sprites/turn.h"
 
 #include "internal.h"
 
@@ -64,14 +67,17 @@ void reset()
 }
 
 namespace {
-// draw_sprite(bmp2, img, 0, y) clipped to the strip's left half, every pixel it writes
-// written to the copy on the right as well: what the two draws and the copy of the left
-// half onto the right leave, since the halves are equal before the call.
+// draw_sprite(bmp2, img, 0, y) clipped to the strip's left half and to its rows 0 .. h,
+// every pixel it writes written to the copy on the right as well: what the two draws and
+// the copy of the left half onto the right leave, since the halves are equal before the
+// call. The rows below h are never read (each row of the result samples its own row of
+// the strip, rows 0 .. h), and each row of the strip depends only on its own past, so
+// they are left as they are.
 void tile(BITMAP *img, int y)
 {
     const int width = std::min(img->w, schermox);
     const int first = std::max(0, -y);
-    const int last = static_cast<int>(std::min<long long>(img->h, 0LL + bmp2->h - y));
+    const int last = static_cast<int>(std::min<long long>(img->h, 0LL + schermoy + 1 - y));
     for (int iy = first; iy < last; iy++) {
         const std::uint32_t *__restrict src = row32(img, iy);
         std::uint32_t *__restrict left = row32(bmp2, y + iy);
@@ -256,9 +262,11 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
         draw_unturned(dest, x - w / 4, y - h / 2);
         return;
     }
-    dest->vtable->pivot_scaled_sprite_flip(dest, bmp3, to_fixed(static_cast<int>(x)),
-                                           to_fixed(static_cast<int>(y)), to_fixed(w / 4),
-                                           to_fixed(h / 2), to_fixed(angle), itofix(1), FALSE);
+    const fixed fx = to_fixed(static_cast<int>(x)), fy = to_fixed(static_cast<int>(y));
+    if (!turn::pivot(dest, bmp3, fx, fy, to_fixed(w / 4), to_fixed(h / 2), to_fixed(angle)))
+        dest->vtable->pivot_scaled_sprite_flip(dest, bmp3, fx, fy, to_fixed(w / 4),
+                                               to_fixed(h / 2), to_fixed(angle), itofix(1),
+                                               FALSE);
 }
 }
 }  // namespace vemo2gl::detail::scroller

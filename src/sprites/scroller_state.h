@@ -11,7 +11,8 @@ extern int array;                // set-up phase: 2 no bitmaps, 1 tables not fil
 extern int schermox;             // strip width: w/2 of the first call
 extern int schermoy;             // h of the first call
 extern BITMAP *bmp2;             // the strip, schermox x (2 schermoy - 1), with a copy of
-                                 // itself to its right: 2 schermox wide in all
+                                 // itself to its right: 2 schermox wide in all; only its
+                                 // rows 0 .. schermoy are read, and kept up to date
 extern BITMAP *bmp3;             // result, schermox x (schermoy - 1)
 extern float b;                  // running factor used to fill inc
 extern float inc[kRows];         // widening factor of each row

@@ -1,0 +1,435 @@
+// Turned sprite draw: a sprite turned about a point of its own onto a 32-bit memory
+// bitmap, the picture Allegro's pivot_sprite gives, pixel for pixel. Keeps no state.
+//
+// Allegro maps the sprite's outline, a parallelogram on the destination, one destination
+// row at a time: each row runs from the pixel whose centre lies nearest inside the left
+// edge to the one nearest inside the right edge, and each of its pixels shows the sprite
+// pixel under a position that starts where the left edge crosses the row and steps by a
+// fixed amount per pixel. Everything it rounds, it rounds in 16.16 fixed point (and its
+// fixed-point product and quotient saturate and set allegro_errno), so the same sums in
+// the same order give the same rows. Those sums are made here once per row; what is ours
+// is the row itself: eight pixels at a time, their source positions worked out side by
+// side, gathered with AVX2 and merged over dest without a branch, so that a picture with
+// many holes costs no more than a solid one. A row drawn one pixel at a time is no faster
+// than Allegro's own, so without AVX2 (or off x86-64) Allegro draws it.
+#include "sprites/turn.h"
+
+#include "internal.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__x86_64__)
+#define VEMO_TURN_GATHER 1
+#include <immintrin.h>
+#endif
+
+namespace vemo2gl::detail::turn {
+bool gather_rows =
+#ifdef VEMO_TURN_GATHER
+    (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#else
+    false;
+#endif
+
+#ifdef VEMO_TURN_GATHER
+namespace {
+// ---- 16.16 fixed point as Allegro's own sources work it on this platform -------------
+// Sums and differences wrap, as int arithmetic does there in practice.
+fixed plus(fixed a, fixed b)
+{
+    return static_cast<fixed>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+fixed minus(fixed a, fixed b)
+{
+    return static_cast<fixed>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+fixed wrapped_product(int a, int b)
+{
+    return static_cast<fixed>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
+
+void out_of_range()
+{
+    *allegro_errno = ERANGE;
+}
+
+// A double in fixed point, rounded half away from zero, saturating beyond +-32767.
+fixed from_double(double v)
+{
+    if (v > 32767.0) {
+        out_of_range();
+        return 0x7FFFFFFF;
+    }
+    if (v < -32767.0) {
+        out_of_range();
+        return -0x7FFFFFFF;
+    }
+    return static_cast<fixed>(v * 65536.0 + (v < 0 ? -0.5 : 0.5));
+}
+
+// The product, exact in 64 bits and then cut back, saturating.
+fixed times(fixed a, fixed b)
+{
+    const long long p = static_cast<long long>(a) * b;
+    if (p > 0x7FFFFFFF0000LL) {
+        out_of_range();
+        return INT_MAX;
+    }
+    if (p < -0x7FFFFFFF0000LL) {
+        out_of_range();
+        return INT_MIN;
+    }
+    return static_cast<fixed>(p >> 16);
+}
+
+// The quotient, through doubles; by zero it saturates toward the dividend's sign.
+fixed over(fixed a, fixed b)
+{
+    if (b == 0) {
+        out_of_range();
+        return a < 0 ? -0x7FFFFFFF : 0x7FFFFFFF;
+    }
+    return from_double((a / 65536.0) / (b / 65536.0));
+}
+
+// A double truncated to int as the processor's conversion does it: values beyond int,
+// infinities and NaN come out as INT_MIN.
+fixed truncated(double v)
+{
+    if (!(v > -2147483649.0 && v < 2147483648.0))
+        return INT_MIN;
+    return static_cast<fixed>(v);
+}
+
+// The whole part of a fixed-point value, rounded toward minus infinity.
+int whole(fixed v)
+{
+    return v >> 16;
+}
+
+// ---- The rows ------------------------------------------------------------------------
+// One row of the turned sprite: n pixels from out onward; pixel k shows the sprite
+// pixel at (u + k du, v + k dv), skipped when it is magenta.
+struct Span {
+    std::uint32_t *out;
+    int n;
+    fixed u, v, du, dv;
+};
+
+// The sprite: rows `pitch` pixels apart from `base`.
+struct Source {
+    const std::uint32_t *base;
+    int pitch;
+};
+
+// The last few pixels of a gathered row, one by one.
+void draw_plain(const Source &src, const Span &s)
+{
+    std::uint32_t *const out = s.out;
+    auto u = static_cast<std::uint32_t>(s.u), v = static_cast<std::uint32_t>(s.v);
+    const auto du = static_cast<std::uint32_t>(s.du), dv = static_cast<std::uint32_t>(s.dv);
+    for (int k = 0; k < s.n; k++) {
+        const std::uint32_t p =
+            src.base[static_cast<std::ptrdiff_t>(whole(static_cast<fixed>(v))) * src.pitch +
+                     whole(static_cast<fixed>(u))];
+        if (p != kMaskPixel)
+            out[k] = p;
+        u += du;
+        v += dv;
+    }
+}
+
+// Eight pixels a gather: positions for lanes 0..7 made once (wrapping, as the
+// step-by-step sums wrap), each lane's row and column found by shifting, the pixels
+// gathered and merged over dest under the mask colour. Two gathers a step while the row
+// lasts, so that the second need not wait for the first; the last few pixels go one by
+// one.
+__attribute__((target("avx2"))) void draw(const Source &src, const Span &s)
+{
+    // Copied out first: the stores through `out` could otherwise be taken to change them.
+    std::uint32_t *const out = s.out;
+    const int n = s.n;
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i u =
+        _mm256_add_epi32(_mm256_set1_epi32(s.u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(s.du)));
+    __m256i v =
+        _mm256_add_epi32(_mm256_set1_epi32(s.v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(s.dv)));
+    const __m256i step_u = _mm256_set1_epi32(wrapped_product(8, s.du));
+    const __m256i step_v = _mm256_set1_epi32(wrapped_product(8, s.dv));
+    const __m256i pitch = _mm256_set1_epi32(src.pitch);
+    const __m256i mask = _mm256_set1_epi32(static_cast<int>(kMaskPixel));
+    const auto *base = reinterpret_cast<const int *>(src.base);
+    int k = 0;
+    const __m256i half_u = _mm256_set1_epi32(wrapped_product(8, s.du));
+    const __m256i half_v = _mm256_set1_epi32(wrapped_product(8, s.dv));
+    const __m256i two_u = _mm256_set1_epi32(wrapped_product(16, s.du));
+    const __m256i two_v = _mm256_set1_epi32(wrapped_product(16, s.dv));
+    __m256i u2 = _mm256_add_epi32(u, half_u), v2 = _mm256_add_epi32(v, half_v);
+    for (; k + 16 <= n; k += 16) {
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), pitch),
+                                            _mm256_srai_epi32(u, 16));
+        const __m256i at2 = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v2, 16), pitch),
+                                             _mm256_srai_epi32(u2, 16));
+        const __m256i p = _mm256_i32gather_epi32(base, at, 4);
+        const __m256i p2 = _mm256_i32gather_epi32(base, at2, 4);
+        auto *to = reinterpret_cast<__m256i *>(out + k);
+        _mm256_storeu_si256(
+            to, _mm256_blendv_epi8(p, _mm256_loadu_si256(to), _mm256_cmpeq_epi32(p, mask)));
+        _mm256_storeu_si256(to + 1, _mm256_blendv_epi8(p2, _mm256_loadu_si256(to + 1),
+                                                       _mm256_cmpeq_epi32(p2, mask)));
+        u = _mm256_add_epi32(u, two_u);
+        v = _mm256_add_epi32(v, two_v);
+        u2 = _mm256_add_epi32(u2, two_u);
+        v2 = _mm256_add_epi32(v2, two_v);
+    }
+    for (; k + 8 <= n; k += 8) {
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), pitch),
+                                            _mm256_srai_epi32(u, 16));
+        const __m256i p = _mm256_i32gather_epi32(base, at, 4);
+        auto *to = reinterpret_cast<__m256i *>(out + k);
+        const __m256i hole = _mm256_cmpeq_epi32(p, mask);
+        _mm256_storeu_si256(to, _mm256_blendv_epi8(p, _mm256_loadu_si256(to), hole));
+        u = _mm256_add_epi32(u, step_u);
+        v = _mm256_add_epi32(v, step_v);
+    }
+    if (k < n)
+        draw_plain(src, {out + k, n - k, plus(s.u, wrapped_product(k, s.du)),
+                         plus(s.v, wrapped_product(k, s.dv)), s.du, s.dv});
+}
+
+// ---- The outline ---------------------------------------------------------------------
+// A corner of the parallelogram: where it lies on dest, and which corner of the sprite
+// it is (u, v, in fixed point, the far ones a hair inside the sprite).
+struct Corner {
+    fixed x, y, u, v;
+};
+
+// The pixel index of a fixed-point coordinate that lies outside 0 .. size - 1.
+bool outside(fixed p, int size)
+{
+    return static_cast<unsigned>(whole(p)) >= static_cast<unsigned>(size);
+}
+
+// An edge between two corners, stepped one destination row at a time: x on dest and
+// (u, v) in the sprite where it crosses the centre line of the current row.
+struct Edge {
+    fixed x = 0, u = 0, v = 0;
+    fixed dx = 0, du = 0, dv = 0;
+
+    // Onto the edge from `from` to `to`, at the centre line of row `row`.
+    void start(const Corner &from, const Corner &to, int row, bool with_sprite)
+    {
+        const fixed gap =
+            minus(plus(static_cast<fixed>(static_cast<unsigned>(row) << 16), 0x8000), from.y);
+        const fixed height = minus(to.y, from.y);
+        dx = over(minus(to.x, from.x), height);
+        x = plus(from.x, times(gap, dx));
+        if (!with_sprite)
+            return;
+        du = over(minus(to.u, from.u), height);
+        u = plus(from.u, times(gap, du));
+        dv = over(minus(to.v, from.v), height);
+        v = plus(from.v, times(gap, dv));
+    }
+
+    void next(bool with_sprite)
+    {
+        x = plus(x, dx);
+        if (!with_sprite)
+            return;
+        u = plus(u, du);
+        v = plus(v, dv);
+    }
+};
+
+// The first row at or below a corner: the one whose centre line it does not pass.
+int row_of(fixed y)
+{
+    return whole(plus(y, 0x8000));
+}
+
+// The four corners of the sprite turned by `angle` about (cx, cy) and placed at (x, y),
+// in the sprite's order: top left, top right, bottom right, bottom left.
+void turned_corners(BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixed angle, fixed xs[4],
+                    fixed ys[4])
+{
+    // The angle brought to half a turn either way before its sine and cosine are taken,
+    // which are then rounded to fixed point.
+    int turn = angle & 0xffffff;
+    if (turn >= 0x800000)
+        turn -= 0x1000000;
+    const double radians = turn * (3.14159265358979323846 / static_cast<double>(0x800000));
+    const double c = std::cos(radians), s = std::sin(radians);
+    const fixed cosine = static_cast<fixed>(c >= 0 ? c * 0x10000 + 0.5 : c * 0x10000 - 0.5);
+    const fixed sine = static_cast<fixed>(s >= 0 ? s * 0x10000 + 0.5 : s * 0x10000 - 0.5);
+
+    // Unscaled: a product with 1.0, which still saturates as any product does.
+    const fixed one = 0x10000;
+    const fixed w = times(spr->w << 16, one), h = times(spr->h << 16, one);
+    cx = times(cx, one);
+    cy = times(cy, one);
+    xs[0] = plus(minus(x, times(cx, cosine)), times(cy, sine));
+    ys[0] = minus(minus(y, times(cx, sine)), times(cy, cosine));
+    xs[1] = plus(xs[0], times(w, cosine));
+    ys[1] = plus(ys[0], times(w, sine));
+    xs[3] = minus(xs[0], times(h, sine));
+    ys[3] = plus(ys[0], times(h, cosine));
+    xs[2] = minus(plus(xs[1], xs[3]), xs[0]);
+    ys[2] = minus(plus(ys[1], ys[3]), ys[0]);
+}
+
+// Narrows a row [l, r] (fixed-point pixel positions) whose sprite coordinate p, stepping
+// by dp per pixel, leaves 0 .. size - 1 at either end, as Allegro guards its rows against
+// rounding that drifts past the sprite's edge. Moving the start leaves the row's other
+// sprite coordinate where it was, as Allegro does. False when nothing is left.
+bool keep_inside(fixed &l, fixed &r, fixed &p, fixed dp, int size, bool shift_after_unsigned)
+{
+    if (outside(p, size)) {
+        if ((p < 0 && dp <= 0) || (p > 0 && dp >= 0))
+            return false;
+        // Moving the start on until the coordinate comes inside. Allegro tests the second
+        // coordinate here with the shift made unsigned, so a negative one stays outside.
+        do {
+            p = plus(p, dp);
+            l = plus(l, 65536);
+            if (l > r)
+                return false;
+        } while (shift_after_unsigned
+                     ? (static_cast<unsigned>(p) >> 16) >= static_cast<unsigned>(size)
+                     : outside(p, size));
+    }
+    fixed end = plus(p, wrapped_product(whole(minus(r, l)), dp));
+    if (outside(end, size)) {
+        if (!((end < 0 && dp <= 0) || (end > 0 && dp >= 0)))
+            return false;
+        do {
+            r = minus(r, 65536);
+            end = minus(end, dp);
+            if (l > r)
+                return false;
+        } while (outside(end, size));
+    }
+    return true;
+}
+}   // namespace
+
+bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixed angle)
+{
+    if (!gather_rows || !dest || !spr || !plain_32bit(dest) || !plain_32bit(spr) || !dest->clip)
+        return false;
+    // Sizes whose fixed-point form holds; rows one pitch apart, so that a pixel's place
+    // is arithmetic, within reach of an int index.
+    if (spr->w < 1 || spr->h < 1 || spr->w > 32767 || spr->h > 32767 || dest->w > 32767 ||
+        dest->h > 32767)
+        return false;
+    const std::ptrdiff_t pitch_bytes = spr->h > 1 ? spr->line[1] - spr->line[0] : 0;
+    if (pitch_bytes < 0 || pitch_bytes % 4 != 0 ||
+        (pitch_bytes / 4) * (spr->h - 1) + spr->w > INT_MAX)
+        return false;
+    for (int row = 2; row < spr->h; row++)
+        if (spr->line[row] - spr->line[0] != row * pitch_bytes)
+            return false;
+    const Source src{row32(spr, 0), static_cast<int>(pitch_bytes / 4)};
+
+    fixed xs[4], ys[4];
+    turned_corners(spr, x, y, cx, cy, angle, xs, ys);
+
+    // The corners from the topmost (the first of equals) round the outline, so that the
+    // second is the rightmost of its neighbours.
+    int top = 0;
+    for (int i = 1; i < 4; i++)
+        if (ys[i] < ys[top])
+            top = i;
+    const int next = (top + 1) & 3, previous = (top - 1) & 3;
+    const int turning = static_cast<double>(minus(xs[next], xs[top])) *
+                                    static_cast<double>(minus(ys[previous], ys[top])) >
+                                static_cast<double>(minus(xs[previous], xs[top])) *
+                                    static_cast<double>(minus(ys[next], ys[top]))
+                            ? 1
+                            : -1;
+    Corner corner[4];   // top, right, bottom, left
+    for (int i = 0, at = top; i < 4; i++, at = (at + turning) & 3)
+        corner[i] = {xs[at], ys[at], at == 0 || at == 3 ? 0 : (spr->w << 16) - 1,
+                     at < 2 ? 0 : (spr->h << 16) - 1};
+    const Corner &c_top = corner[0], &c_right = corner[1], &c_bottom = corner[2],
+                 &c_left = corner[3];
+
+    const fixed clip_left = dest->cl << 16, clip_right = (dest->cr << 16) - 1;
+    if (c_left.x > clip_right && c_top.x > clip_right && c_bottom.x > clip_right)
+        return true;
+    if (c_right.x < clip_left && c_top.x < clip_left && c_bottom.x < clip_left)
+        return true;
+    int end_row = row_of(c_bottom.y);
+    if (end_row > dest->cb)
+        end_row = dest->cb;
+    int row = row_of(c_top.y);
+    if (row < dest->ct)
+        row = dest->ct;
+    if (row >= end_row)
+        return true;
+
+    // The sprite's step per destination pixel, from the parallelogram's two sides at
+    // its first corner, in doubles.
+    const double det_u = minus(xs[1], xs[0]) * static_cast<double>(minus(ys[3], ys[0])) -
+                         minus(xs[3], xs[0]) * static_cast<double>(minus(ys[1], ys[0]));
+    const double det_v = minus(xs[3], xs[0]) * static_cast<double>(minus(ys[1], ys[0])) -
+                         minus(xs[1], xs[0]) * static_cast<double>(minus(ys[3], ys[0]));
+    const fixed du = truncated(minus(ys[3], ys[0]) * 65536.0 * (65536.0 * spr->w) / det_u);
+    const fixed dv = truncated(minus(ys[1], ys[0]) * 65536.0 * (65536.0 * spr->h) / det_v);
+
+    // The left side runs top -> left -> bottom, the right side top -> right -> bottom;
+    // each turns at its middle corner.
+    Edge left, right;
+    left.start(c_top, c_left, row, true);
+    right.start(c_top, c_right, row, false);
+    int left_turn = row_of(c_left.y);
+    if (left_turn > end_row)
+        left_turn = end_row;
+    int right_turn = row_of(c_right.y);
+
+    for (;; row++, left.next(true), right.next(false)) {
+        if (row >= left_turn) {
+            if (row >= end_row)
+                break;
+            left.start(c_left, c_bottom, row, true);
+            left_turn = row_of(c_bottom.y);
+            if (left_turn > end_row)
+                left_turn = end_row;
+        }
+        if (row >= right_turn) {
+            right.start(c_right, c_bottom, row, false);
+            right_turn = end_row;
+        }
+
+        // The first and last pixel whose centre the row covers, cut to the clip; the
+        // sprite position moved from the edge to the first one's centre.
+        fixed l = plus(left.x, 0x8000) & ~0xffff;
+        if (l < clip_left)
+            l = clip_left;
+        fixed r = minus(right.x, 0x8000) & ~0xffff;
+        if (r > clip_right)
+            r = clip_right;
+        if (l > r)
+            continue;
+        const fixed shift = minus(plus(l, 0x7fff), left.x);
+        fixed u = plus(left.u, times(shift, du));
+        fixed v = plus(left.v, times(shift, dv));
+        if (!keep_inside(l, r, u, du, spr->w, false) || !keep_inside(l, r, v, dv, spr->h, true))
+            continue;
+        draw(src, {row32(dest, row) + whole(l), whole(r) - whole(l) + 1, u, v, du, dv});
+    }
+    return true;
+}
+#else
+bool pivot(BITMAP *, BITMAP *, fixed, fixed, fixed, fixed, fixed)
+{
+    return false;
+}
+#endif
+}   // namespace vemo2gl::detail::turn

@@ -1,0 +1,22 @@
+// The turned sprite draw of our own, for 32-bit memory bitmaps: what Allegro's
+// pivot_sprite draws, pixel for pixel, in less time.
+#ifndef VEMO2GL_SPRITES_TURN_H
+#define VEMO2GL_SPRITES_TURN_H
+
+#include <vemo2gl/toolkit.h>
+
+namespace vemo2gl::detail::turn {
+// Whether the processor gathers with AVX2, without which pivot leaves the draw to
+// Allegro; tests turn it off to see that.
+extern bool gather_rows;
+
+// pivot_sprite(dest, spr, x, y, cx, cy, angle) with every argument in 16.16 fixed point:
+// spr turned by `angle` about its point (cx, cy), that point placed at (x, y) of dest,
+// magenta skipped, cut to dest's clipping rectangle. Returns false, having drawn
+// nothing, where it does not apply (no AVX2, bitmaps not both 32-bit and in memory, dest
+// without clipping, a sprite or dest too large for fixed point, rows not evenly spaced);
+// the caller then asks Allegro.
+bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixed angle);
+}
+
+#endif
