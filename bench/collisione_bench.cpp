@@ -11,8 +11,7 @@ void run(benchmark::State &state)
 {
     const int px = static_cast<int>(state.range(0)), py = static_cast<int>(state.range(1));
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            Collide(640, 480, demo::bit, 21, 21, px, py, demo::bit3, 0, 0));
+        benchmark::DoNotOptimize(Collide(640, 480, demo::bit, 21, 21, px, py, demo::bit3, 0, 0));
 }
 
 void collisione_toolkit(benchmark::State &state) { run<collisione>(state); }

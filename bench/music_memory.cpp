@@ -54,11 +54,11 @@ int stream(const char *file)
     if (!rec)
         return 1;
     ALMP3_MP3STREAM *s = rec->stream;
-    std::vector<short> out(4 * s->frame_samples * s->channels);  // a 4-frame audio buffer
+    std::vector<short> out(4 * s->frame_samples * s->channels);   // a 4-frame audio buffer
     long long buffers = 0, held = 0;
     for (almp3::Fill r = almp3::FILLED; r == almp3::FILLED; buffers++) {
         music::hand_in_blocks(s, rec->file, music::kBlock);
-        const long long at = mpg123_framepos(s->dec);  // -1 before the first frame
+        const long long at = mpg123_framepos(s->dec);   // -1 before the first frame
         if (at >= 0 && s->fed - at > held)
             held = s->fed - at;
         r = almp3::decode(s, out.data(), static_cast<int>(out.size() * 2));
@@ -68,14 +68,16 @@ int stream(const char *file)
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {
     const std::string dir = argc > 1 ? argv[1] : "/tmp";
     if (!make_files(dir)) {
-        std::fprintf(stderr, "bench_music_memory: cannot make the MP3 files in %s (is lame "
-                             "installed?)\n", dir.c_str());
+        std::fprintf(stderr,
+                     "bench_music_memory: cannot make the MP3 files in %s (is lame "
+                     "installed?)\n",
+                     dir.c_str());
         return 1;
     }
     std::printf("%-8s %10s  %9s  %12s  %14s  %8s\n", "file", "bytes", "seconds", "held bytes",

@@ -308,7 +308,8 @@ void doublebuffering_over_sdl_peer(benchmark::State &state)
         changing.push_back(timed(changing_doublebuffering_frame));
         fallback.push_back(timed(fallback_doublebuffering_frame));
         reference.push_back(timed(reference_doublebuffering_frame));
-        floors.push_back(present::level_source == present::LevelSource::kept ? timed(draw_and_flip_only) : 0.0);
+        floors.push_back(
+            present::level_source == present::LevelSource::kept ? timed(draw_and_flip_only) : 0.0);
         peers.push_back(peer_block(peer, kBlock));
         if (peers.back() <= 0) {
             state.SkipWithError("the SDL2 peer stopped answering");

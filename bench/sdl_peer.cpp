@@ -38,7 +38,8 @@ int main(int, char **)
         return 1;
     }
     SDL_Window *window = SDL_CreateWindow("sdl_peer", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
-    SDL_Renderer *renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    SDL_Renderer *renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     // Bytes R, G, B and an unused one, as the frame comes; drawn without blending, as
     // the presentation's quad is.
     SDL_Texture *texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGR888,

@@ -70,8 +70,14 @@ void livscroll_reference(benchmark::State &state)
     scroll(state, reference_scroller::livscroll, reference_scroller::reset);
 }
 
-BENCHMARK(livscroll_toolkit)->Args({640, 480, 0})->Args({640, 480, 16})->Args({1280, 960, 0})
+BENCHMARK(livscroll_toolkit)
+    ->Args({640, 480, 0})
+    ->Args({640, 480, 16})
+    ->Args({1280, 960, 0})
     ->Args({1280, 960, 16});
-BENCHMARK(livscroll_reference)->Args({640, 480, 0})->Args({640, 480, 16})
-    ->Args({1280, 960, 0})->Args({1280, 960, 16});
+BENCHMARK(livscroll_reference)
+    ->Args({640, 480, 0})
+    ->Args({640, 480, 16})
+    ->Args({1280, 960, 0})
+    ->Args({1280, 960, 16});
 }

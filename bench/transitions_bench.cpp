@@ -22,10 +22,7 @@ using demo::fondale;
 // Where the bitmaps made from now on get their memory: fresh pages (layout 0) or the
 // heap (1), what glibc's moving threshold gives after a larger bitmap was freed; fixed
 // here so that the order the benchmarks run in does not decide it.
-void use_layout(int heap)
-{
-    mallopt(M_MMAP_THRESHOLD, heap ? 32 << 20 : 128 << 10);
-}
+void use_layout(int heap) { mallopt(M_MMAP_THRESHOLD, heap ? 32 << 20 : 128 << 10); }
 
 // Bitmaps made for one benchmark in the layout given: the work bitmap and the one shown,
 // freed at its end, and the layout back to fresh pages.
@@ -74,8 +71,7 @@ void dissolvcas_640x480(benchmark::State &state)
     Frames f(state.range(1));
     const int block = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            dissolvcas(f.work, f.dest, fondale, 0, bit3, 0, 640, 480, block));
+        benchmark::DoNotOptimize(dissolvcas(f.work, f.dest, fondale, 0, bit3, 0, 640, 480, block));
         benchmark::ClobberMemory();
     }
     // A run must go on with the block size it started with; end it before the next.

@@ -10,7 +10,7 @@
 #include <cstdio>
 
 namespace {
-constexpr int kBall = 21;      // the ball's bitmap, kBall x kBall
+constexpr int kBall = 21;   // the ball's bitmap, kBall x kBall
 
 // Sprites for collisione are drawn on magenta: only the other pixels can touch.
 BITMAP *make_ball()
@@ -81,8 +81,8 @@ int main()
         draw_sprite(buf, ball, x, y);
         textout_ex(buf, font, blocked ? "blocked: the pixels would touch" : "free", 10, 10,
                    makecol(255, 255, 255), -1);
-        textout_ex(buf, font, "arrows walk into the ring through its gap, Esc quits", 10,
-                   464, makecol(160, 160, 160), -1);
+        textout_ex(buf, font, "arrows walk into the ring through its gap, Esc quits", 10, 464,
+                   makecol(160, 160, 160), -1);
 
         doublebuffering();
         rest(16);   // about 60 frames a second

@@ -28,8 +28,8 @@ int main()
         clear_to_color(buf, makecol(32, 80, 160));
         rectfill(buf, 40, 40, 599, 439, makecol(250, 200, 40));
         circlefill(buf, 320 + (frame % 240) - 120, 240, 60, makecol(200, 40, 40));
-        textout_centre_ex(buf, font, "Hello from vemo2gl. Esc quits.", 320, 60,
-                          makecol(0, 0, 0), -1);
+        textout_centre_ex(buf, font, "Hello from vemo2gl. Esc quits.", 320, 60, makecol(0, 0, 0),
+                          -1);
 
         // Show it: buf goes to gl, gl onto the textured quad, the buffers are flipped and
         // cleared for the next frame, and buf is cleared to black.

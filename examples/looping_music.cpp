@@ -25,8 +25,8 @@ int main(int argc, char **argv)
         return status;
     // The toolkit never installs sound itself. Where no driver works, the detection may
     // settle on Allegro's silent driver, which counts as none here.
-    const bool sound = install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0 &&
-                       digi_driver->id != DIGI_NONE;
+    const bool sound =
+        install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0 && digi_driver->id != DIGI_NONE;
     if (!sound)
         std::fprintf(stderr, "looping_music: no sound output (%s); running silently\n",
                      allegro_error[0] ? allegro_error : "no sound device answered");

@@ -30,8 +30,8 @@ int main(int argc, char **argv)
                 quit = true;
         // Scaled to the frame when it is of another size.
         stretch_blit(picture, buf, 0, 0, picture->w, picture->h, 0, 0, 640, 480);
-        textprintf_ex(buf, font, 10, 10, makecol(255, 255, 255), makecol(0, 0, 0),
-                      "%s: %d x %d", name, picture->w, picture->h);
+        textprintf_ex(buf, font, 10, 10, makecol(255, 255, 255), makecol(0, 0, 0), "%s: %d x %d",
+                      name, picture->w, picture->h);
         doublebuffering();
         rest(16);
     }

@@ -17,8 +17,8 @@
 #include <cstdio>
 
 namespace {
-constexpr int kW = 1280;       // twice the screen's width: the result is 640 wide
-constexpr int kH = 240;        // the result is kH - 1 rows, the lower half of the screen
+constexpr int kW = 1280;   // twice the screen's width: the result is 640 wide
+constexpr int kH = 240;    // the result is kH - 1 rows, the lower half of the screen
 
 // kW/2 x kH: columns 1 pixel wide in two colours, swapped in bands of depth.
 BITMAP *make_floor()
@@ -63,8 +63,8 @@ int main()
             hline(buf, 0, y, 639, makecol(120 + y / 4, 60 + y / 3, 90));
         // Same w and h every call; angle 0 puts the floor's top-left at (0, 241).
         livscroll(floor, buf, kW, kH, sx, sy, 0, 241, 0);
-        textout_ex(buf, font, "Left/Right slide the floor, Up/Down scroll it, Esc quits", 10,
-                   10, makecol(255, 255, 255), -1);
+        textout_ex(buf, font, "Left/Right slide the floor, Up/Down scroll it, Esc quits", 10, 10,
+                   makecol(255, 255, 255), -1);
 
         doublebuffering();
         rest(16);   // about 60 frames a second

@@ -20,7 +20,8 @@ BITMAP *make_picture(bool night)
         return nullptr;
     for (int y = 0; y < kH; y++) {
         const int v = y * 255 / kH;
-        hline(p, 0, y, kW - 1, night ? makecol(10, 10, 40 + v / 4) : makecol(90 + v / 3, 160 + v / 4, 255));
+        hline(p, 0, y, kW - 1,
+              night ? makecol(10, 10, 40 + v / 4) : makecol(90 + v / 3, 160 + v / 4, 255));
     }
     if (night) {
         for (int i = 0; i < 120; i++)
@@ -37,7 +38,7 @@ BITMAP *make_picture(bool night)
 
 enum Stage { FADE, BLOCKS, COLUMNS, STAGES };
 const char *const kNames[STAGES] = {"dissolvenza: a fade", "dissolvcas: random blocks",
-                                     "dissolvworm: falling columns"};
+                                    "dissolvworm: falling columns"};
 }
 
 int main()
@@ -55,8 +56,8 @@ int main()
     blit(day, work, 0, 0, 0, 0, kW, kH);
 
     int stage = FADE;
-    int level = 0;      // the fade's level, 0 (from) to 255 (to)
-    int hold = 0;       // frames left to show a finished transition
+    int level = 0;   // the fade's level, 0 (from) to 255 (to)
+    int hold = 0;    // frames left to show a finished transition
     BITMAP *from = day, *to = night;
     bool quit = false;
     while (!quit && !vemo_quitting()) {

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 namespace {
-constexpr int kSize = 96;      // the sprite's own width and height
+constexpr int kSize = 96;   // the sprite's own width and height
 
 // An arrow pointing right, on magenta: its turn is easy to read.
 BITMAP *make_arrow()
@@ -75,8 +75,8 @@ int main()
         char text[80];
         std::snprintf(text, sizeof text, "angle %d/256  zoom %+d px", angle & 255, zoom);
         textout_ex(buf, font, text, 10, 10, makecol(255, 255, 255), -1);
-        textout_ex(buf, font, "Left/Right turn, Up/Down zoom, Space resets, Esc quits", 10,
-                   464, makecol(160, 160, 160), -1);
+        textout_ex(buf, font, "Left/Right turn, Up/Down zoom, Space resets, Esc quits", 10, 464,
+                   makecol(160, 160, 160), -1);
 
         doublebuffering();
         rest(16);

@@ -54,10 +54,9 @@ int main()
         }
         clear_to_color(buf, makecol(30, 110, 90));
         textprintf_ex(buf, font, 20, 20, makecol(255, 255, 255), -1, "%s; F switches",
-                      fullscreen ? "full screen (or a window where it cannot be had)"
-                                 : "a window");
-        textprintf_ex(buf, font, 20, 40, makecol(255, 255, 255), -1, "%d message(s), last:",
-                      messages);
+                      fullscreen ? "full screen (or a window where it cannot be had)" : "a window");
+        textprintf_ex(buf, font, 20, 40, makecol(255, 255, 255), -1,
+                      "%d message(s), last:", messages);
         textout_ex(buf, font, shown, 20, 56, makecol(255, 230, 120), -1);
         doublebuffering();
         rest(16);

@@ -13,10 +13,7 @@
 /* Set by Allegro's close-button callback, which runs on another thread. */
 static volatile int closed = 0;
 
-static void on_close_button(void)
-{
-    closed = 1;
-}
+static void on_close_button(void) { closed = 1; }
 
 int main(void)
 {
@@ -51,9 +48,8 @@ int main(void)
         clear(buf);
         rectfill(buf, 100 + frame % 200, 150, 340 + frame % 200, 330, makecol(90, 200, 250));
         textprintf_ex(buf, font, 10, 10, makecol(255, 255, 255), -1,
-                      "vemo2gl %d.%d.%d from C (header %s); Esc quits",
-                      vemo_version() / 1000000, vemo_version() / 1000 % 1000,
-                      vemo_version() % 1000, VEMO2GL_VERSION_STRING);
+                      "vemo2gl %d.%d.%d from C (header %s); Esc quits", vemo_version() / 1000000,
+                      vemo_version() / 1000 % 1000, vemo_version() % 1000, VEMO2GL_VERSION_STRING);
         doublebuffering();
         frame++;
         rest(16);

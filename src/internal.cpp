@@ -34,8 +34,8 @@ void fill_area(BITMAP *bmp, int x0, int y0, int x1, int y1, int col)
     set_clip_state(bmp, clipping);
 }
 
-void copy_picture_part(BITMAP *to, BITMAP *img, int col, int w, int h, int x0, int y0,
-                       int x1, int y1)
+void copy_picture_part(BITMAP *to, BITMAP *img, int col, int w, int h, int x0, int y0, int x1,
+                       int y1)
 {
     if (img)
         blit(img, to, x0, y0, x0, y0, x1 - x0, y1 - y0);
@@ -85,4 +85,4 @@ ColourStandin::~ColourStandin()
         destroy_bitmap(owned_);
 }
 
-}  // namespace vemo2gl::detail
+}   // namespace vemo2gl::detail

@@ -20,10 +20,7 @@ namespace vemo2gl::detail {
 // size work bitmaps from their callers' ints ask here first.
 
 // Whether create_bitmap can make a w x h bitmap of up to 4 bytes a pixel.
-inline bool work_bitmap_fits(int w, int h)
-{
-    return w > 0 && h > 0 && w <= INT_MAX / 4 / h;
-}
+inline bool work_bitmap_fits(int w, int h) { return w > 0 && h > 0 && w <= INT_MAX / 4 / h; }
 
 // create_bitmap(w, h), or null when w or h is not positive, when the pixels would not fit
 // the int byte count Allegro sizes them with, or when memory runs out.
@@ -68,10 +65,7 @@ private:
 constexpr std::uint32_t kMaskPixel = 0xFF00FF;
 
 // Magenta in the colour depth of bitmaps made now.
-inline int mask_colour()
-{
-    return makecol(255, 0, 255);
-}
+inline int mask_colour() { return makecol(255, 0, 255); }
 
 // ---- Arithmetic ----------------------------------------------------------------------
 // A sum or product of caller-given ints, worked out wide, held to the int range rather
@@ -84,16 +78,10 @@ inline int saturated(long long v)
 // The value itofix gives, but without its shift of a negative int (undefined in C++17,
 // and positions and angles may well be negative): the bits wrap instead, so an angle
 // that keeps growing stays on the circle (2^32 in 16.16 is 65536 whole turns).
-inline fixed to_fixed(int v)
-{
-    return static_cast<fixed>(static_cast<unsigned>(v) << 16);
-}
+inline fixed to_fixed(int v) { return static_cast<fixed>(static_cast<unsigned>(v) << 16); }
 
 // Whole numbers that 16.16 fixed point holds.
-inline bool in_fixed_range(long long v)
-{
-    return v >= -32768 && v <= 32767;
-}
+inline bool in_fixed_range(long long v) { return v >= -32768 && v <= 32767; }
 
 // ---- A picture or a plain colour -----------------------------------------------------
 // A transition may be handed a null picture and a colour instead: it then draws from a
@@ -102,8 +90,8 @@ inline bool in_fixed_range(long long v)
 // Copies the part of the picture from (x0, y0) up to but excluding (x1, y1) to the same
 // place in `to`, as a blit clips it: img's pixels, or, for a null img, col over the part
 // that lies inside its w x h stand-in (and inside `to`).
-void copy_picture_part(BITMAP *to, BITMAP *img, int col, int w, int h, int x0, int y0,
-                       int x1, int y1);
+void copy_picture_part(BITMAP *to, BITMAP *img, int col, int w, int h, int x0, int y0, int x1,
+                       int y1);
 
 // Fills the part of bmp from (x0, y0) up to but excluding (x1, y1), cut to the bitmap, with
 // col: what a blit from a bitmap cleared to col would leave there.
@@ -132,10 +120,7 @@ private:
 
 // ---- Bytes ---------------------------------------------------------------------------
 // Little-endian words of a byte buffer.
-inline unsigned le16(const unsigned char *p)
-{
-    return p[0] | p[1] << 8;
-}
+inline unsigned le16(const unsigned char *p) { return p[0] | p[1] << 8; }
 
 inline std::uint32_t le32(const unsigned char *p)
 {
@@ -143,6 +128,6 @@ inline std::uint32_t le32(const unsigned char *p)
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-}  // namespace vemo2gl::detail
+}   // namespace vemo2gl::detail
 
 #endif

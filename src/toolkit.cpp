@@ -8,7 +8,4 @@ void clear(BITMAP *bmp)
         clear_bitmap(bmp);
 }
 
-int vemo_version()
-{
-    return VEMO2GL_VERSION;
-}
+int vemo_version() { return VEMO2GL_VERSION; }

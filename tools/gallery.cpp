@@ -109,8 +109,8 @@ void sprites(BITMAP *background, BITMAP *player)
     const struct {
         int angle, zx, zy;
         const char *name;
-    } poses[] = {{0, 0, 0, "sprite-1.png"}, {32, 40, 40, "sprite-2.png"},
-                 {200, 60, -40, "sprite-3.png"}};
+    } poses[] = {
+        {0, 0, 0, "sprite-1.png"}, {32, 40, 40, "sprite-2.png"}, {200, 60, -40, "sprite-3.png"}};
     Bitmap cell(create_bitmap(kCell, kCell));
     for (const auto &p : poses) {
         blit(background, cell.get(), 220, 200, 0, 0, kCell, kCell);
@@ -165,12 +165,16 @@ int main(int argc, char **argv)
     }
 
     fade(sunny.get(), stripes.get());
-    dissolve([&](BITMAP *work, BITMAP *dest) {
-        return dissolvcas(work, dest, background.get(), 0, paper.get(), 0, kW, kH, 32);
-    }, 300, 600, "dissolvcas");
-    dissolve([&](BITMAP *work, BITMAP *dest) {
-        return dissolvworm(work, dest, paper.get(), 0, level.get(), 0, kW, kH, 3, 16);
-    }, 70, 0, "dissolvworm");
+    dissolve(
+        [&](BITMAP *work, BITMAP *dest) {
+            return dissolvcas(work, dest, background.get(), 0, paper.get(), 0, kW, kH, 32);
+        },
+        300, 600, "dissolvcas");
+    dissolve(
+        [&](BITMAP *work, BITMAP *dest) {
+            return dissolvworm(work, dest, paper.get(), 0, level.get(), 0, kW, kH, 3, 16);
+        },
+        70, 0, "dissolvworm");
     sprites(background.get(), player.get());
     scroller();
     return failures == 0 ? 0 : 1;

@@ -19,17 +19,12 @@ struct Rect {
 // Walls of the obstacle picture. Every gap is at least 40 pixels, wide enough for the
 // 22-pixel player.
 constexpr Rect kWalls[] = {
-    {0, 0, 639, 7},       // frame
-    {0, 472, 639, 479},
-    {0, 0, 7, 479},
-    {632, 0, 639, 479},
-    {120, 8, 135, 139},   // first wall, gap at y 140..199
-    {120, 200, 135, 471},
-    {136, 230, 330, 245}, // a ledge out of the first wall
-    {330, 100, 345, 245},
-    {430, 60, 445, 379},  // third wall, gap at y 380..439
-    {430, 440, 445, 471},
-    {480, 150, 599, 165},
+    {0, 0, 639, 7},   // frame
+    {0, 472, 639, 479},   {0, 0, 7, 479},
+    {632, 0, 639, 479},   {120, 8, 135, 139},     // first wall, gap at y 140..199
+    {120, 200, 135, 471}, {136, 230, 330, 245},   // a ledge out of the first wall
+    {330, 100, 345, 245}, {430, 60, 445, 379},    // third wall, gap at y 380..439
+    {430, 440, 445, 471}, {480, 150, 599, 165},
 };
 
 void brick_wall(BITMAP *bmp, const Rect &r)
@@ -103,7 +98,7 @@ int main(int argc, char **argv)
     }
     set_color_depth(32);
     const std::string dir = argv[1];
-    const bool ok = save(background(), dir + "/vemo2b.bmp") && save(player(), dir + "/vemo2c.bmp") &&
-                    save(obstacles(), dir + "/vemo2a.bmp");
+    const bool ok = save(background(), dir + "/vemo2b.bmp") &&
+                    save(player(), dir + "/vemo2c.bmp") && save(obstacles(), dir + "/vemo2a.bmp");
     return ok ? 0 : 1;
 }

@@ -13,10 +13,7 @@ constexpr int kRate = 44100;
 constexpr double kBeat = 60.0 / 128.0;   // seconds
 constexpr double kPi = 3.14159265358979323846;
 
-double frequency(int midi_note)
-{
-    return 440.0 * std::pow(2.0, (midi_note - 69) / 12.0);
-}
+double frequency(int midi_note) { return 440.0 * std::pow(2.0, (midi_note - 69) / 12.0); }
 
 enum Wave { kSquare, kTriangle, kSine };
 
@@ -24,9 +21,12 @@ double wave(Wave w, double phase)   // phase in turns
 {
     const double p = phase - std::floor(phase);
     switch (w) {
-    case kSquare: return p < 0.5 ? 1.0 : -1.0;
-    case kTriangle: return 4.0 * std::fabs(p - 0.5) - 1.0;
-    case kSine: break;
+    case kSquare:
+        return p < 0.5 ? 1.0 : -1.0;
+    case kTriangle:
+        return 4.0 * std::fabs(p - 0.5) - 1.0;
+    case kSine:
+        break;
     }
     return std::sin(2.0 * kPi * p);
 }
@@ -40,8 +40,8 @@ void note(std::vector<double> &mix, Wave w, int midi, double start, double beats
     for (size_t i = 0; i < count && first + i < mix.size(); i++) {
         const double t = static_cast<double>(i) / kRate;
         const double left = static_cast<double>(count - i) / kRate;
-        const double envelope = std::fmin(1.0, t / 0.01) * std::fmin(1.0, left / 0.04) *
-                                std::exp(-1.5 * t);
+        const double envelope =
+            std::fmin(1.0, t / 0.01) * std::fmin(1.0, left / 0.04) * std::exp(-1.5 * t);
         mix[first + i] += vol * envelope * wave(w, f * t);
     }
 }
@@ -53,9 +53,9 @@ int main()
     const int roots[8] = {48, 45, 41, 43, 48, 45, 41, 43};
     const int thirds[8] = {4, 3, 4, 4, 4, 3, 4, 4};
     const int lead[8][8] = {
-        {72, 0, 76, 79, 76, 0, 74, 72}, {69, 0, 72, 76, 74, 72, 69, 0},
-        {65, 69, 72, 0, 77, 76, 74, 72}, {67, 71, 74, 0, 79, 77, 76, 74},
-        {76, 0, 79, 84, 79, 0, 76, 79}, {81, 79, 76, 72, 74, 76, 72, 0},
+        {72, 0, 76, 79, 76, 0, 74, 72},   {69, 0, 72, 76, 74, 72, 69, 0},
+        {65, 69, 72, 0, 77, 76, 74, 72},  {67, 71, 74, 0, 79, 77, 76, 74},
+        {76, 0, 79, 84, 79, 0, 76, 79},   {81, 79, 76, 72, 74, 76, 72, 0},
         {77, 76, 74, 72, 69, 72, 74, 77}, {79, 0, 74, 71, 72, 0, 0, 0},
     };
     constexpr int kRepeats = 2;
@@ -78,6 +78,7 @@ int main()
 
     std::vector<std::int16_t> out(mix.size());
     for (size_t i = 0; i < mix.size(); i++)
-        out[i] = static_cast<std::int16_t>(std::lround(std::fmax(-1.0, std::fmin(1.0, mix[i])) * 30000));
+        out[i] =
+            static_cast<std::int16_t>(std::lround(std::fmax(-1.0, std::fmin(1.0, mix[i])) * 30000));
     return std::fwrite(out.data(), sizeof out[0], out.size(), stdout) == out.size() ? 0 : 1;
 }

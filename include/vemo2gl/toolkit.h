@@ -48,7 +48,8 @@
 // Allegro included already, with its `clear` alias: the toolkit's `clear` would be
 // silently replaced by Allegro's, which does not accept null.
 #if defined(ALLEGRO_COMPAT_H) && !defined(ALLEGRO_NO_CLEAR_BITMAP_ALIAS)
-#error "<allegro.h> was included before <vemo2gl/toolkit.h> with Allegro's clear() alias on: include <vemo2gl/toolkit.h> first (it includes Allegro), or define ALLEGRO_NO_CLEAR_BITMAP_ALIAS before <allegro.h> (add -DALLEGRO_NO_CLEAR_BITMAP_ALIAS, as pkg-config --cflags vemo2gl and the CMake target vemo2gl::toolkit do)"
+#error                                                                                             \
+    "<allegro.h> was included before <vemo2gl/toolkit.h> with Allegro's clear() alias on: include <vemo2gl/toolkit.h> first (it includes Allegro), or define ALLEGRO_NO_CLEAR_BITMAP_ALIAS before <allegro.h> (add -DALLEGRO_NO_CLEAR_BITMAP_ALIAS, as pkg-config --cflags vemo2gl and the CMake target vemo2gl::toolkit do)"
 #endif
 #ifndef ALLEGRO_NO_CLEAR_BITMAP_ALIAS
 #define ALLEGRO_NO_CLEAR_BITMAP_ALIAS
@@ -155,8 +156,8 @@ BITMAP *vemo_load_picture(const char *program, const char *name, RGB *pal);
 // Bad input: a null sprite, or a first call whose canvas cannot be made (sw or sh not
 // positive, or too large), gives 0. Extents and positions may be as large as int allows:
 // only points on the canvas are scanned, the rest cannot touch. Negative cw or ch: 0.
-int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1,
-               BITMAP *spr2, int x2, int y2);
+int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2, int x2,
+               int y2);
 
 // ---- Presentation --------------------------------------------------------------------
 // The frame bitmaps, both 640 x 480, made by vemo_start: `buf` is the back buffer each
@@ -234,8 +235,7 @@ void doublebuffering(void);
 // State: the regulator's counters and the 128 x 16 overlay bitmap, made at first use.
 // A null buffer or dest: the call does nothing at all. Mode 0 with no display open makes
 // no waits (there is no retrace to wait for).
-void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int reset,
-                     int mode);
+void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int reset, int mode);
 
 // ---- Sprite effects ------------------------------------------------------------------
 // Draws spr onto dest stretched to (w + zx) x (h + zy) pixels and turned by angle (256 to
@@ -256,8 +256,7 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
 // Nothing is drawn either when the turning point (x + w/2 - zx/2, y + h/2 - zy/2) or the
 // centre (w/2, h/2) lies beyond +-32 767, the reach of the 16.16 fixed point Allegro
 // turns in.
-void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, int zx,
-            int zy);
+void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, int zx, int zy);
 // Vertically scrolling picture whose rows widen toward the bottom, drawn turned onto
 // dest, once per frame. The result is w/2 x (h - 1) pixels, from the left w/2 columns of
 // img tiled vertically every h rows; each row is stretched about the middle, wider than
@@ -298,8 +297,7 @@ void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, in
 // bitmap). Steps of any size wrap as small ones do, angles wrap by whole turns however
 // large, and a turning point (px + w/4, py + h/2) beyond 32767 pixels either way draws
 // nothing.
-void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py,
-               int angle);
+void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py, int angle);
 
 // ---- Screen transitions --------------------------------------------------------------
 // Each changes picture A into picture B over many calls, one call per frame, on the
@@ -322,8 +320,8 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
 // a colour map the toolkit does not keep), a picture that is not a memory bitmap
 // (Allegro's screen, a video or a system bitmap), and a call whose colour stand-in or
 // converted picture cannot be made.
-void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
-                 int colB, int w, int h, int level);
+void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB, int w,
+                 int h, int level);
 // Random-block dissolve: each call copies one block x block square of B, at a random
 // place (C's rand(), which the routine never seeds), onto the picture being built and
 // shows it on dest. Call (w * h / (block * block)) * 2 completes it with all of B; the
@@ -334,8 +332,8 @@ void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *img
 // another w or h than its run's starts a new run with them.
 // A null work or dest, a size or block that is not positive, or an area whose picture
 // cannot be allocated draws nothing, drops any run under way and returns 1.
-int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
-               int w, int h, int block);
+int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB, int w,
+               int h, int block);
 // Falling-column dissolve: A falls away in step-wide columns to reveal B; every call
 // composes and shows one frame. Each column first drips at its own random speed (C's
 // rand(), never seeded here), below h/20 pixels a call, and once it has dropped h/20
@@ -349,8 +347,8 @@ int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
 // A null dest, h below 20, step outside 1 .. w, w of 10000 or more, a negative speed
 // (it would carry the columns back up, and the run would never end), or an area whose
 // frame cannot be allocated draws nothing, drops any run under way and returns 1.
-int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
-                int colB, int w, int h, int speed, int step);
+int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB, int w,
+                int h, int speed, int step);
 
 // ---- Music ---------------------------------------------------------------------------
 // An MP3 file (MPEG-1, 2 or 2.5 Layer III) streamed as music: read through Allegro's

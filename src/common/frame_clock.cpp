@@ -11,10 +11,7 @@ int shown = 0;            // ticks when the last wait ended
 }
 
 namespace {
-void tick()
-{
-    frame_clock::ticks = frame_clock::ticks + 1;
-}
+void tick() { frame_clock::ticks = frame_clock::ticks + 1; }
 }
 
 int frame_clock::start(int rate)

@@ -126,10 +126,10 @@ BITMAP *floor_sky(int w, int h)
         return nullptr;
     for (int y = 0; y < h; y++) {
         // Dusk above the horizon, dark ground below it where the turned floor leaves gaps.
-        const int c = y < kFloorY
-                          ? mix(25, 45, 120, 250, 185, 130, static_cast<double>(y) / kFloorY)
-                          : mix(60, 40, 70, 20, 15, 30,
-                                static_cast<double>(y - kFloorY) / (h - kFloorY));
+        const int c =
+            y < kFloorY
+                ? mix(25, 45, 120, 250, 185, 130, static_cast<double>(y) / kFloorY)
+                : mix(60, 40, 70, 20, 15, 30, static_cast<double>(y - kFloorY) / (h - kFloorY));
         hline(bmp, 0, y, w - 1, c);
     }
     return bmp;

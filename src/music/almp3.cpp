@@ -23,7 +23,7 @@ struct Header {
     int layer;     // 1, 2 or 3
     int rate;
     int channels;
-    int length;    // bytes of the whole frame
+    int length;   // bytes of the whole frame
 };
 
 // Bit rates in kbit/s by [MPEG-1 or not][layer - 1][index]; index 0 (free format) is not
@@ -36,8 +36,8 @@ const int kBitrates[2][3][15] = {
      {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
      {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}},
 };
-const int kRates[4][3] = {{11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000},
-                          {44100, 48000, 32000}};
+const int kRates[4][3] = {
+    {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
 
 bool parse_header(const unsigned char *p, Header &h)
 {
@@ -82,9 +82,8 @@ int find_first_frame(const unsigned char *p, int len, Header &h)
             continue;
         const int next = pos + h.length;
         Header n;
-        if (next + 4 > len ||
-            (parse_header(p + next, n) && n.version == h.version && n.layer == h.layer &&
-             n.rate == h.rate))
+        if (next + 4 > len || (parse_header(p + next, n) && n.version == h.version &&
+                               n.layer == h.layer && n.rate == h.rate))
             return pos;
     }
     return -1;
@@ -109,7 +108,7 @@ long long trailer_start(const ALMP3_MP3STREAM *mp3, const unsigned char *data, i
         if ((version != 1000 && version != 2000) || size < 32)
             continue;
         const long long at = mp3->fed + (p - data);
-        if (flags & (1u << 29))  // the header, ahead of the items
+        if (flags & (1u << 29))   // the header, ahead of the items
             start = at;
         else
             start = std::max(0LL, at + 32 - size - ((flags >> 31) ? 32 : 0));
@@ -128,8 +127,8 @@ int find_id3v2(const unsigned char *data, int len)
 {
     static const char id3[] = "ID3";
     const unsigned char *end = data + len;
-    for (const unsigned char *p = data; (p = std::search(p, end, id3, id3 + 3)) != end && end - p >= 10;
-         p++)
+    for (const unsigned char *p = data;
+         (p = std::search(p, end, id3, id3 + 3)) != end && end - p >= 10; p++)
         if (p[3] >= 2 && p[3] <= 4 && p[4] != 0xFF && (p[5] & 0x0F) == 0 && id3v2_length(p, 10))
             return static_cast<int>(p - data);
     return -1;
@@ -177,7 +176,7 @@ Fill decode(ALMP3_MP3STREAM *mp3, short *out, int bytes)
     size_t got = 0;
     const size_t want = static_cast<size_t>(bytes);
     Fill result = FILLED;
-    int idle = 0;  // reads in a row that gave nothing without asking for data
+    int idle = 0;   // reads in a row that gave nothing without asking for data
     while (got < want) {
         size_t done = 0;
         const int r = mpg123_read(mp3->dec, dst + got, want - got, &done);
@@ -244,14 +243,14 @@ void begin_ending(ALMP3_MP3STREAM *mp3, const void *out)
 {
     const SAMPLE *ring = mp3->audio->samp;
     const int turn = static_cast<int>(ring->len);
-    const int frame = 2 * mp3->channels;  // bytes of one voice position
-    const long offset = static_cast<const unsigned char *>(out) -
-                        static_cast<const unsigned char *>(ring->data);
+    const int frame = 2 * mp3->channels;   // bytes of one voice position
+    const long offset =
+        static_cast<const unsigned char *>(out) - static_cast<const unsigned char *>(ring->data);
     mp3->ending = true;
     mp3->end_left = turn;
     if (offset >= 0 && offset + mp3->audio_bytes <= static_cast<long>(turn) * frame)
-        mp3->end_left = ahead(mp3->voice_pos,
-                              static_cast<int>((offset + mp3->sound_bytes) / frame), turn);
+        mp3->end_left =
+            ahead(mp3->voice_pos, static_cast<int>((offset + mp3->sound_bytes) / frame), turn);
     mp3->end_left += mixed_ahead(mp3);
 }
 
@@ -272,7 +271,7 @@ void fill_silence(unsigned short *out, int bytes)
     std::fill(out, out + bytes / 2, static_cast<unsigned short>(0x8000));
 }
 
-}  // namespace vemo2gl::detail::almp3
+}   // namespace vemo2gl::detail::almp3
 
 namespace vemo2gl::detail {
 
@@ -314,7 +313,7 @@ ALMP3_MP3STREAM *almp3_create_mp3stream(void *data, int len, int last)
         almp3_destroy_mp3stream(mp3);
         return nullptr;
     }
-    if (mp3->last_given) {  // the first block ended in tags after the audio
+    if (mp3->last_given) {   // the first block ended in tags after the audio
         mp3->want_block = false;
         std::free(mp3->lent);
         mp3->lent = nullptr;
@@ -337,8 +336,8 @@ int almp3_play_mp3stream(ALMP3_MP3STREAM *mp3, int len, int vol, int pan)
     // end would be reported at once as heard. So nothing starts and the polls say so.
     if (!digi_driver || digi_driver->id == DIGI_NONE)
         return 0;
-    mp3->audio = play_audio_stream(frames * mp3->frame_samples, 16, mp3->channels == 2,
-                                   mp3->rate, vol, pan);
+    mp3->audio =
+        play_audio_stream(frames * mp3->frame_samples, 16, mp3->channels == 2, mp3->rate, vol, pan);
     mp3->audio_bytes = frames * frame_bytes;
     return 0;
 }
@@ -357,8 +356,7 @@ void almp3_free_mp3stream_buffer(ALMP3_MP3STREAM *mp3, int bytes_used)
         return;
     mp3->lent_out = false;
     mp3->want_block = false;
-    const int count = bytes_used < 0 || bytes_used > mp3->block_size ? mp3->block_size
-                                                                       : bytes_used;
+    const int count = bytes_used < 0 || bytes_used > mp3->block_size ? mp3->block_size : bytes_used;
     if (bytes_used >= 0)
         mp3->last_given = true;
     // A block the decoder refuses to take counts as the end of the data.
@@ -425,4 +423,4 @@ void almp3_destroy_mp3stream(ALMP3_MP3STREAM *mp3)
     std::free(mp3->lent);
     std::free(mp3);
 }
-}  // namespace vemo2gl::detail
+}   // namespace vemo2gl::detail

@@ -31,6 +31,6 @@ void almp3_free_mp3stream_buffer(ALMP3_MP3STREAM *mp3, int bytes_used);
 int almp3_poll_mp3stream(ALMP3_MP3STREAM *mp3);
 // Stops the sound if it plays and frees everything; null is ignored.
 void almp3_destroy_mp3stream(ALMP3_MP3STREAM *mp3);
-}  // namespace vemo2gl::detail
+}   // namespace vemo2gl::detail
 
 #endif

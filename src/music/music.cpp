@@ -20,7 +20,7 @@ long first_block(PACKFILE *file, unsigned char *data)
     long len = pack_fread(data, kBlock, file);
     for (long tag; len > 0 && (tag = almp3::id3v2_length(data, static_cast<int>(len))) > 0;) {
         while (tag >= len) {
-            if (len < kBlock)  // the file ends inside the tag
+            if (len < kBlock)   // the file ends inside the tag
                 return 0;
             tag -= len;
             len = pack_fread(data, kBlock, file);
@@ -69,8 +69,8 @@ MP3_FILE_REC *open_mp3_file(const char *filename)
         const long len = first_block(mp3->file, data);
         // A short first block is also the last one.
         if (len > 0)
-            mp3->stream = almp3_create_mp3stream(data, static_cast<int>(len),
-                                                 len < kBlock ? TRUE : FALSE);
+            mp3->stream =
+                almp3_create_mp3stream(data, static_cast<int>(len), len < kBlock ? TRUE : FALSE);
     }
     if (!mp3->stream) {
         if (mp3->file)
@@ -106,7 +106,7 @@ void close_mp3_file(MP3_FILE_REC *mp3)
     std::free(mp3);
 }
 }
-}  // namespace vemo2gl::detail::music
+}   // namespace vemo2gl::detail::music
 
 // The toolkit's music routines (toolkit.h).
 MP3_FILE_REC *open_mp3_file(const char *filename)
@@ -119,12 +119,6 @@ int play_mp3_file(MP3_FILE_REC *mp3, int len, int vol, int pan)
     return vemo2gl::detail::music::play_mp3_file(mp3, len, vol, pan);
 }
 
-int poll_mp3_file(MP3_FILE_REC *mp3)
-{
-    return vemo2gl::detail::music::poll_mp3_file(mp3);
-}
+int poll_mp3_file(MP3_FILE_REC *mp3) { return vemo2gl::detail::music::poll_mp3_file(mp3); }
 
-void close_mp3_file(MP3_FILE_REC *mp3)
-{
-    vemo2gl::detail::music::close_mp3_file(mp3);
-}
+void close_mp3_file(MP3_FILE_REC *mp3) { vemo2gl::detail::music::close_mp3_file(mp3); }

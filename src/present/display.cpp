@@ -149,8 +149,8 @@ void display_size_changed()
     canvas_w = SCREEN_W;
     canvas_h = SCREEN_H;
 }
-}  // namespace
-}  // namespace vemo2gl::detail::present
+}   // namespace
+}   // namespace vemo2gl::detail::present
 
 void gfxGL(int w, int h, int fullscreen, int depth)
 {
@@ -189,8 +189,8 @@ void gfxGL(int w, int h, int fullscreen, int depth)
 
     // Without a context there is no GL state to set.
     if (present::set_mode_watched(w, h) != 0 || !screen) {
-        program::say("%s: cannot open a %d x %d OpenGL display: %s", program::program_name(), w,
-                     h, allegro_error[0] ? allegro_error : "no OpenGL display mode available");
+        program::say("%s: cannot open a %d x %d OpenGL display: %s", program::program_name(), w, h,
+                     allegro_error[0] ? allegro_error : "no OpenGL display mode available");
         return;
     }
     program::watch_display();
@@ -218,9 +218,8 @@ void gfxGL(int w, int h, int fullscreen, int depth)
 
 int vemo_display_ok()
 {
-    return vemo2gl::detail::present::display_ok && vemo2gl::detail::present::gl_display_open()
-               ? 1
-               : 0;
+    return vemo2gl::detail::present::display_ok && vemo2gl::detail::present::gl_display_open() ? 1
+                                                                                               : 0;
 }
 
 bool vemo2gl::detail::present::gl_display_open()

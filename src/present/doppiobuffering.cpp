@@ -20,10 +20,7 @@
 #include <ctime>
 
 namespace {
-int real_second()
-{
-    return static_cast<int>(std::time(nullptr));
-}
+int real_second() { return static_cast<int>(std::time(nullptr)); }
 
 double real_steady_seconds()
 {
@@ -40,10 +37,7 @@ void real_retrace_wait()
         vsync();
 }
 
-void real_clear_wait()
-{
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
+void real_clear_wait() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 
 }
 
@@ -68,8 +62,7 @@ void (*retrace_wait)() = real_retrace_wait;
 void (*clear_wait)() = real_clear_wait;
 
 namespace {
-void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int reset,
-                     int mode)
+void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int reset, int mode)
 {
     // No frame to finish: nothing is counted, drawn or copied.
     if (!buffer || !dest)
@@ -138,8 +131,7 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
         }
         if (arrtext == 1) {
             std::snprintf(score, sizeof score, "FPS: %d ", shown_rate);
-            textout_ex(bittext2, font, score, 0, 0, makecol(255, 255, 255),
-                       mask_colour());
+            textout_ex(bittext2, font, score, 0, 0, makecol(255, 255, 255), mask_colour());
             draw_sprite(buffer, bittext2, 10, 10);
             rectfill(bittext2, 0, 0, 128, 16, mask_colour());
         }
@@ -149,11 +141,10 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
     clear(buffer);
 }
 }
-}  // namespace vemo2gl::detail::pacing
+}   // namespace vemo2gl::detail::pacing
 
 // The toolkit's doppiobuffering (toolkit.h).
-void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int reset,
-                     int mode)
+void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int reset, int mode)
 {
     vemo2gl::detail::pacing::doppiobuffering(target, buffer, dest, show, reset, mode);
 }

@@ -72,7 +72,8 @@ void plan_levels(int w, int h)
     levels.clear();
     std::size_t offset = 0;
     for (;;) {
-        const bool halving = !levels.empty() && levels.back().w == 2 * w && levels.back().h == 2 * h;
+        const bool halving =
+            !levels.empty() && levels.back().w == 2 * w && levels.back().h == 2 * h;
         levels.push_back({w, h, offset, halving, std::vector<char>(h, 0)});
         offset += static_cast<std::size_t>(w) * h;
         if (w == 1 && h == 1)
@@ -89,10 +90,7 @@ std::uint32_t *level_row(const Level &l, int y)
 }
 
 // The driver's blend of two bytes by a weight of 0 .. 256, rounding to nearest.
-inline int lerp8(int a, int b, int weight)
-{
-    return a + (((b - a) * weight + 128) >> 8);
-}
+inline int lerp8(int a, int b, int weight) { return a + (((b - a) * weight + 128) >> 8); }
 
 // Where the centre of texel i of an n-wide level falls in the level above (m wide): the
 // texel to its left or above and the weight of the next one, clamped at the edges.
@@ -101,8 +99,8 @@ struct Tap {
 };
 Tap tap(int i, int n, int m)
 {
-    const float p = ((static_cast<float>(i) + 0.5f) / static_cast<float>(n)) *
-                        static_cast<float>(m) - 0.5f;
+    const float p =
+        ((static_cast<float>(i) + 0.5f) / static_cast<float>(n)) * static_cast<float>(m) - 0.5f;
     const long fixed8 = std::lround(p * 256.0f);
     const int i0 = static_cast<int>(fixed8 >> 8);
     auto clamp = [m](int v) { return v < 0 ? 0 : v >= m ? m - 1 : v; };
@@ -117,14 +115,20 @@ void halve_row(const std::uint32_t *r0, const std::uint32_t *r1, std::uint32_t *
 #if defined(__SSE2__)
     // _mm_avg_epu8 is exactly (a + b + 1) >> 1 on every byte.
     for (; x + 4 <= dw; x += 4) {
-        const __m128 a0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r0 + 2 * x)));
-        const __m128 a1 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r0 + 2 * x + 4)));
-        const __m128 b0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r1 + 2 * x)));
-        const __m128 b1 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r1 + 2 * x + 4)));
-        const __m128i top = _mm_avg_epu8(_mm_castps_si128(_mm_shuffle_ps(a0, a1, _MM_SHUFFLE(2, 0, 2, 0))),
-                                         _mm_castps_si128(_mm_shuffle_ps(a0, a1, _MM_SHUFFLE(3, 1, 3, 1))));
-        const __m128i bottom = _mm_avg_epu8(_mm_castps_si128(_mm_shuffle_ps(b0, b1, _MM_SHUFFLE(2, 0, 2, 0))),
-                                            _mm_castps_si128(_mm_shuffle_ps(b0, b1, _MM_SHUFFLE(3, 1, 3, 1))));
+        const __m128 a0 =
+            _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r0 + 2 * x)));
+        const __m128 a1 =
+            _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r0 + 2 * x + 4)));
+        const __m128 b0 =
+            _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r1 + 2 * x)));
+        const __m128 b1 =
+            _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r1 + 2 * x + 4)));
+        const __m128i top =
+            _mm_avg_epu8(_mm_castps_si128(_mm_shuffle_ps(a0, a1, _MM_SHUFFLE(2, 0, 2, 0))),
+                         _mm_castps_si128(_mm_shuffle_ps(a0, a1, _MM_SHUFFLE(3, 1, 3, 1))));
+        const __m128i bottom =
+            _mm_avg_epu8(_mm_castps_si128(_mm_shuffle_ps(b0, b1, _MM_SHUFFLE(2, 0, 2, 0))),
+                         _mm_castps_si128(_mm_shuffle_ps(b0, b1, _MM_SHUFFLE(3, 1, 3, 1))));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm_avg_epu8(top, bottom));
     }
 #endif
@@ -170,8 +174,10 @@ void take_top_row(int y, const std::uint32_t *row)
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(alpha_fill));
     __m128i diff = _mm_setzero_si128();
     for (; x + 4 <= w; x += 4) {
-        const __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), alpha);
-        diff = _mm_or_si128(diff, _mm_xor_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i *>(out + x))));
+        const __m128i v =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), alpha);
+        diff = _mm_or_si128(
+            diff, _mm_xor_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i *>(out + x))));
     }
     changed = _mm_movemask_epi8(_mm_cmpeq_epi8(diff, _mm_setzero_si128())) != 0xFFFF;
 #endif
@@ -256,8 +262,8 @@ GLuint make_own_texture()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap_s);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap_t);
     for (std::size_t i = 0; i < levels.size(); i++)
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), own_format, levels[i].w,
-                     levels[i].h, 0, GL_RGBA, GL_UNSIGNED_BYTE, &pixels[levels[i].offset]);
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), own_format, levels[i].w, levels[i].h, 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, &pixels[levels[i].offset]);
     mark_clean();
     return tex;
 }
@@ -289,8 +295,8 @@ bool same_levels(BITMAP *picture)
     for (std::size_t i = 0; i < levels.size(); i++)
         expected.push_back(read_level(static_cast<int>(i), levels[i].w, levels[i].h));
     GLint beyond = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, static_cast<GLint>(levels.size()),
-                             GL_TEXTURE_WIDTH, &beyond);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, static_cast<GLint>(levels.size()), GL_TEXTURE_WIDTH,
+                             &beyond);
 
     GLuint ours = make_own_texture();
     bool same = beyond == 0;
@@ -366,10 +372,7 @@ void forget_frame_texture()
     GLtex = 0;
 }
 
-void take_frame_row(int y, const std::uint32_t *row)
-{
-    take_top_row(y, row);
-}
+void take_frame_row(int y, const std::uint32_t *row) { take_top_row(y, row); }
 
 void make_frame_texture(bool top_level_taken)
 {
@@ -395,4 +398,4 @@ void release_frame_texture()
     else
         glDeleteTextures(1, &GLtex);
 }
-}  // namespace vemo2gl::detail::present
+}   // namespace vemo2gl::detail::present

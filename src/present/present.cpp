@@ -131,9 +131,8 @@ void present_frame(int w, int h, float tx, float ty, float tz, float rx, float r
 // Whether bmp is a plain 32-bit 640 x 480 memory bitmap of its own, drawn whole.
 bool whole_frame_bitmap(BITMAP *bmp)
 {
-    return plain_32bit(bmp) && !is_sub_bitmap(bmp) &&
-           bmp->w == 640 && bmp->h == 480 && bmp->cl == 0 && bmp->ct == 0 && bmp->cr == 640 &&
-           bmp->cb == 480;
+    return plain_32bit(bmp) && !is_sub_bitmap(bmp) && bmp->w == 640 && bmp->h == 480 &&
+           bmp->cl == 0 && bmp->ct == 0 && bmp->cr == 640 && bmp->cb == 480;
 }
 
 void copy_if_changed(BITMAP *to, int y, const std::uint32_t *row)
@@ -168,10 +167,9 @@ void copy_frame_in_one_pass()
     }
 }
 }
-}  // namespace vemo2gl::detail::present
+}   // namespace vemo2gl::detail::present
 
-void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, float rz,
-              BITMAP *src)
+void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, float rz, BITMAP *src)
 {
     using vemo2gl::detail::present::Staging;
     vemo2gl::detail::present::present_frame(w, h, tx, ty, tz, rx, ry, rz, src, Staging::to_do);

@@ -6,9 +6,9 @@
 #include <GL/gl.h>
 
 namespace vemo2gl::detail::present {
-extern int GLw, GLh;      // size given to the latest renderGL call
-extern int GLcr_bmp;      // 1 once GLbmp2 exists
-extern BITMAP *GLbmp2;    // staging bitmap, first call's size, never resized
+extern int GLw, GLh;     // size given to the latest renderGL call
+extern int GLcr_bmp;     // 1 once GLbmp2 exists
+extern BITMAP *GLbmp2;   // staging bitmap, first call's size, never resized
 // Texture of the current frame: a new one deleted at the end of each call, or, where
 // level_source is kept, one texture kept for the run and refilled every frame.
 extern GLuint GLtex;

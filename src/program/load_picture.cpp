@@ -68,17 +68,14 @@ std::string hex(uint32_t v)
 // "the header is cut short (10 of 18 bytes)"; `what_is` is "header is", "masks are".
 std::string cut_short(const char *what_is, long long have, long long want)
 {
-    return std::string("the ") + what_is + " cut short (" + grouped(have) + " of " +
-           grouped(want) + " bytes)";
+    return std::string("the ") + what_is + " cut short (" + grouped(have) + " of " + grouped(want) +
+           " bytes)";
 }
 
 using vemo2gl::detail::le16;
 using vemo2gl::detail::le32;
 
-int32_t s32(const unsigned char *p)
-{
-    return static_cast<int32_t>(le32(p));
-}
+int32_t s32(const unsigned char *p) { return static_cast<int32_t>(le32(p)); }
 
 // One colour of a pixel value: the bits its mask selects.
 struct Channel {
@@ -122,15 +119,15 @@ struct Layout {
     bool top_down = false;
     int bpp = 0;
     long long compression = RGB_ROWS;
-    long long colours = 0;             // palette entries in the file
-    int entry = 4;                     // bytes a palette entry
-    long long palette_start = 0;       // after the headers and masks
+    long long colours = 0;         // palette entries in the file
+    int entry = 4;                 // bytes a palette entry
+    long long palette_start = 0;   // after the headers and masks
     long long palette_end = 0;
-    long long data_start = 0;          // where the pixel data begins in the file
-    long long data_size = 0;           // bytes of pixel data read
-    long long stride = 0;              // bytes an uncompressed row takes, padding too
-    Channel red, green, blue;          // 16 and 32 bits a pixel
-    int depth = 8;                     // of the bitmap the file decodes into
+    long long data_start = 0;   // where the pixel data begins in the file
+    long long data_size = 0;    // bytes of pixel data read
+    long long stride = 0;       // bytes an uncompressed row takes, padding too
+    Channel red, green, blue;   // 16 and 32 bits a pixel
+    int depth = 8;              // of the bitmap the file decodes into
 };
 
 // The masks of a file with bit fields must each be one run of bits inside the pixel.
@@ -207,12 +204,9 @@ std::string check_header(const std::vector<unsigned char> &head, long long file_
         colours = le32(h + 32);
     }
 
-    if (l->bpp != 1 && l->bpp != 4 && l->bpp != 8 && l->bpp != 16 && l->bpp != 24 &&
-        l->bpp != 32)
-        return "it has " + grouped(l->bpp) +
-               " bits per pixel; Allegro reads 1, 4, 8, 16, 24 or 32";
-    const bool known = l->compression == RGB_ROWS ||
-                       (l->compression == RLE8 && l->bpp == 8) ||
+    if (l->bpp != 1 && l->bpp != 4 && l->bpp != 8 && l->bpp != 16 && l->bpp != 24 && l->bpp != 32)
+        return "it has " + grouped(l->bpp) + " bits per pixel; Allegro reads 1, 4, 8, 16, 24 or 32";
+    const bool known = l->compression == RGB_ROWS || (l->compression == RLE8 && l->bpp == 8) ||
                        (l->compression == RLE4 && l->bpp == 4) ||
                        (l->compression == BITFIELDS && (l->bpp == 16 || l->bpp == 32));
     if (!known)
@@ -232,8 +226,8 @@ std::string check_header(const std::vector<unsigned char> &head, long long file_
     }
     if (l->width > kMaxSide || l->height > kMaxSide || l->width * l->height > kMaxPixels)
         return "it claims " + grouped(l->width) + " x " + grouped(l->height) +
-               " pixels, more than a picture may have (" + grouped(kMaxSide) +
-               " on a side, " + grouped(kMaxPixels) + " in all)";
+               " pixels, more than a picture may have (" + grouped(kMaxSide) + " on a side, " +
+               grouped(kMaxPixels) + " in all)";
 
     if (l->bpp <= 8) {
         if (colours > (1LL << l->bpp))
@@ -278,8 +272,8 @@ std::string check_header(const std::vector<unsigned char> &head, long long file_
     if (l->compression == RLE8 || l->compression == RLE4) {
         // No stream that fills the picture needs more than two bytes a pixel and a few a
         // row; anything past that is not read.
-        l->data_size = std::min(file_size - l->data_start,
-                                4 * l->width * l->height + 8 * l->height + 16);
+        l->data_size =
+            std::min(file_size - l->data_start, 4 * l->width * l->height + 8 * l->height + 16);
     } else {
         l->data_size = l->stride * l->height;
         if (file_size - l->data_start < l->data_size)
@@ -294,10 +288,18 @@ void put_colour(BITMAP *bmp, int x, int y, int r, int g, int b)
     const int depth = bitmap_color_depth(bmp);
     const int c = makecol_depth(depth, r, g, b);
     switch (depth) {
-    case 15: _putpixel15(bmp, x, y, c); break;
-    case 16: _putpixel16(bmp, x, y, c); break;
-    case 24: _putpixel24(bmp, x, y, c); break;
-    default: _putpixel32(bmp, x, y, c); break;
+    case 15:
+        _putpixel15(bmp, x, y, c);
+        break;
+    case 16:
+        _putpixel16(bmp, x, y, c);
+        break;
+    case 24:
+        _putpixel24(bmp, x, y, c);
+        break;
+    default:
+        _putpixel32(bmp, x, y, c);
+        break;
     }
 }
 
@@ -318,8 +320,8 @@ std::string decode_rows(const Layout &l, const ReadAt &read, BITMAP *bmp)
         for (int x = 0; x < w; x++) {
             if (l.bpp < 8) {   // high bits first
                 const int bit = x * l.bpp;
-                bmp->line[y][x] = static_cast<unsigned char>(p[bit >> 3] >> (8 - l.bpp - (bit & 7)) &
-                                                             ((1 << l.bpp) - 1));
+                bmp->line[y][x] = static_cast<unsigned char>(
+                    p[bit >> 3] >> (8 - l.bpp - (bit & 7)) & ((1 << l.bpp) - 1));
             } else if (l.bpp == 24) {
                 put_colour(bmp, x, y, p[3 * x + 2], p[3 * x + 1], p[3 * x]);
             } else {
@@ -379,7 +381,7 @@ std::string decode_rle(const Layout &l, const unsigned char *p, long long avail,
         return "its compressed pixel data runs outside the picture";
     return "the compressed pixel data is cut short (it ends without its end mark)";
 }
-}  // namespace
+}   // namespace
 
 BITMAP *decode(long long file_size, const ReadAt &read, PALETTE pal, std::string *why)
 {
@@ -403,8 +405,8 @@ BITMAP *decode(long long file_size, const ReadAt &read, PALETTE pal, std::string
 
     BITMAP *bmp = create_bitmap_ex(l.depth, static_cast<int>(l.width), static_cast<int>(l.height));
     if (!bmp) {
-        *why = "out of memory for a picture of " + grouped(l.width) + " x " +
-               grouped(l.height) + " pixels";
+        *why = "out of memory for a picture of " + grouped(l.width) + " x " + grouped(l.height) +
+               " pixels";
         return nullptr;
     }
     clear_bitmap(bmp);
@@ -441,7 +443,7 @@ BITMAP *to_current_depth(BITMAP *picture, PALETTE file_pal, RGB *out)
     return picture;
 }
 
-}  // namespace vemo2gl::detail::picture
+}   // namespace vemo2gl::detail::picture
 
 namespace {
 namespace picture = vemo2gl::detail::picture;
@@ -491,7 +493,7 @@ BITMAP *checked_load(const char *name, RGB *pal, std::string *why)
         *why = "out of memory";
     return loaded;
 }
-}  // namespace
+}   // namespace
 
 BITMAP *vemo_load_picture(const char *program, const char *name, RGB *pal)
 {
@@ -502,8 +504,7 @@ BITMAP *vemo_load_picture(const char *program, const char *name, RGB *pal)
     if (picture)
         return picture;
     if (!name) {
-        vemo2gl::detail::program::say("%s: cannot load a picture: no file name was given",
-                                      program);
+        vemo2gl::detail::program::say("%s: cannot load a picture: no file name was given", program);
         return nullptr;
     }
 
@@ -512,10 +513,8 @@ BITMAP *vemo_load_picture(const char *program, const char *name, RGB *pal)
         std::strcpy(cwd, ".");
     // What to do about a missing file (which folder to run from, where a build puts the
     // pictures) is the program's to say; a damaged one wants replacing whatever it is.
-    vemo2gl::detail::program::say("%s: cannot load \"%s\" from %s: %s%s", program, name, cwd,
-                                  why.c_str(),
-                                  access(name, F_OK) == 0
-                                      ? "\n  put an undamaged BMP picture in its place"
-                                      : "");
+    vemo2gl::detail::program::say(
+        "%s: cannot load \"%s\" from %s: %s%s", program, name, cwd, why.c_str(),
+        access(name, F_OK) == 0 ? "\n  put an undamaged BMP picture in its place" : "");
     return nullptr;
 }

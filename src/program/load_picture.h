@@ -26,6 +26,6 @@ BITMAP *decode(long long file_size, const ReadAt &read, PALETTE pal, std::string
 // and fills `out` (may be null) as load_bitmap fills its palette. Takes `picture`; null
 // when there is no memory for the converted one.
 BITMAP *to_current_depth(BITMAP *picture, PALETTE file_pal, RGB *out);
-}  // namespace vemo2gl::detail::picture
+}   // namespace vemo2gl::detail::picture
 
 #endif

@@ -10,16 +10,13 @@
 #include <cstring>
 
 namespace {
-char name_text[64] = "vemo2gl";                      // what messages begin with
-char last_message[1024] = "";                        // the last message, without newline
-void (*handler)(void *, const char *) = nullptr;     // the game's, or null for stderr
-void *handler_data = nullptr;                        // handed back to it
+char name_text[64] = "vemo2gl";                    // what messages begin with
+char last_message[1024] = "";                      // the last message, without newline
+void (*handler)(void *, const char *) = nullptr;   // the game's, or null for stderr
+void *handler_data = nullptr;                      // handed back to it
 }
 
-const char *vemo2gl::detail::program::program_name()
-{
-    return name_text;
-}
+const char *vemo2gl::detail::program::program_name() { return name_text; }
 
 void vemo2gl::detail::program::set_program_name(const char *name)
 {
@@ -38,10 +35,7 @@ void vemo2gl::detail::program::say(const char *format, ...)
         std::fprintf(stderr, "%s\n", last_message);
 }
 
-const char *vemo_last_error()
-{
-    return last_message;
-}
+const char *vemo_last_error() { return last_message; }
 
 void vemo_set_message_handler(void (*fn)(void *data, const char *message), void *data)
 {

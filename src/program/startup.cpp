@@ -75,22 +75,19 @@ constexpr int kPatience = 3;
 
 struct sigaction crash_handlers[kCrashSignals_n];   // as they were before allegro_init
 struct sigaction own_handlers[kQuitSignals_n];      // the game's, before allegro_init
-bool own_signals = false;        // the game handles SIGINT, SIGTERM and SIGHUP itself
-bool watched = false;            // the watcher thread runs
-sem_t asked;                     // posted by the first request
-sem_t answered;                  // posted when the loop reads it
-bool terminal_saved = false;     // stdin is a terminal and its settings are below
-struct termios terminal;         // as they were at vemo_start
-char hurry_message[160] = "";    // said when the process ends without its shut-down
+bool own_signals = false;       // the game handles SIGINT, SIGTERM and SIGHUP itself
+bool watched = false;           // the watcher thread runs
+sem_t asked;                    // posted by the first request
+sem_t answered;                 // posted when the loop reads it
+bool terminal_saved = false;    // stdin is a terminal and its settings are below
+struct termios terminal;        // as they were at vemo_start
+char hurry_message[160] = "";   // said when the process ends without its shut-down
 std::size_t hurry_length = 0;
 char window_gone_message[160] = "";   // said when another client destroyed the window
 std::size_t window_gone_length = 0;
 int (*earlier_x_error_handler)(Display *, XErrorEvent *) = nullptr;
 
-int status_of(int sig)
-{
-    return 128 + sig;
-}
+int status_of(int sig) { return 128 + sig; }
 
 void put_message(char *to, std::size_t size, std::size_t *length, const char *what)
 {
@@ -155,10 +152,7 @@ void start_watcher()
 }
 
 // Called by Allegro's input thread; nothing more may happen here.
-void on_close_button()
-{
-    close_pressed = 1;
-}
+void on_close_button() { close_pressed = 1; }
 
 // Xlib calls this when the connection breaks and ends the process if it returns; only
 // async-signal-safe calls, since any thread may be here with Xlib's locks held.
@@ -232,7 +226,7 @@ void quieten_alsa()
     if (set)
         set(quiet_alsa_handler);
 }
-}  // namespace
+}   // namespace
 
 void watch_display()
 {
@@ -341,25 +335,16 @@ int end()
     const int sig = quit_signal.load();
     return sig ? status_of(sig) : 0;
 }
-}  // namespace vemo2gl::detail::program
+}   // namespace vemo2gl::detail::program
 
 // The toolkit's start-up and shut-down (toolkit.h).
-int vemo_start(const char *name)
-{
-    return vemo2gl::detail::program::start(name, 0);
-}
+int vemo_start(const char *name) { return vemo2gl::detail::program::start(name, 0); }
 
 int vemo_start_with(const char *name, int options)
 {
     return vemo2gl::detail::program::start(name, options);
 }
 
-int vemo_quitting()
-{
-    return vemo2gl::detail::program::quitting();
-}
+int vemo_quitting() { return vemo2gl::detail::program::quitting(); }
 
-int vemo_end()
-{
-    return vemo2gl::detail::program::end();
-}
+int vemo_end() { return vemo2gl::detail::program::end(); }

@@ -46,10 +46,7 @@ int a = 0;
 // The offsets run between 2 schermox - w and 2 schermox + w, well beyond the strip, so a
 // row samples the strip as if it repeated sideways: it starts at the offset taken
 // modulo the strip width and reads on into the copy kept to the strip's right.
-int strip_x(int offset)
-{
-    return (offset % schermox + schermox) % schermox;
-}
+int strip_x(int offset) { return (offset % schermox + schermox) % schermox; }
 
 void reset()
 {
@@ -174,8 +171,7 @@ void stretch_row(int sx, int sy, int dx, int y, int dw)
     }
 }
 
-void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py,
-               int angle)
+void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py, int angle)
 {
     // Rows 0..h index the tables; a strip narrower than a pixel or a result without a
     // row (h of 1 or less) would show nothing. Later calls must keep the first call's h:
@@ -248,7 +244,7 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
             stretch_blit(bmp2, bmp3, from, a, schermox, 1, dx, a + scorrimentoy[a], dw, 1);
         const long long moved = 0LL + scorrimentox[a] + sx;
         scorrimentox[a] = moved >= start + w || moved <= start - w ? static_cast<int>(start)
-                                                                 : static_cast<int>(moved);
+                                                                   : static_cast<int>(moved);
     }
 
     // pivot_sprite(dest, bmp3, px + w / 4, py + h / 2, w / 4, h / 2, itofix(angle)), with
@@ -264,16 +260,14 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
     }
     const fixed fx = to_fixed(static_cast<int>(x)), fy = to_fixed(static_cast<int>(y));
     if (!turn::pivot(dest, bmp3, fx, fy, to_fixed(w / 4), to_fixed(h / 2), to_fixed(angle)))
-        dest->vtable->pivot_scaled_sprite_flip(dest, bmp3, fx, fy, to_fixed(w / 4),
-                                               to_fixed(h / 2), to_fixed(angle), itofix(1),
-                                               FALSE);
+        dest->vtable->pivot_scaled_sprite_flip(dest, bmp3, fx, fy, to_fixed(w / 4), to_fixed(h / 2),
+                                               to_fixed(angle), itofix(1), FALSE);
 }
 }
-}  // namespace vemo2gl::detail::scroller
+}   // namespace vemo2gl::detail::scroller
 
 // The toolkit's livscroll (toolkit.h).
-void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py,
-               int angle)
+void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py, int angle)
 {
     vemo2gl::detail::scroller::livscroll(img, dest, w, h, sx, sy, px, py, angle);
 }

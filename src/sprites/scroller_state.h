@@ -5,21 +5,21 @@
 #include <vemo2gl/toolkit.h>
 
 namespace vemo2gl::detail::scroller {
-constexpr int kRows = 10000;     // size of the row tables; h must stay below it
+constexpr int kRows = 10000;   // size of the row tables; h must stay below it
 
-extern int array;                // set-up phase: 2 no bitmaps, 1 tables not filled, 0 ready
-extern int schermox;             // strip width: w/2 of the first call
-extern int schermoy;             // h of the first call
-extern BITMAP *bmp2;             // the strip, schermox x (2 schermoy - 1), with a copy of
-                                 // itself to its right: 2 schermox wide in all; only its
-                                 // rows 0 .. schermoy are read, and kept up to date
-extern BITMAP *bmp3;             // result, schermox x (schermoy - 1)
-extern float b;                  // running factor used to fill inc
-extern float inc[kRows];         // widening factor of each row
-extern int scorrimentox[kRows];  // horizontal source offset of each row
-extern int scorrimentoy[kRows];  // vertical destination offset of each row
-extern int immy1;                // vertical scroll offset, in -h .. 0
-extern int a;                    // row counter
+extern int array;                 // set-up phase: 2 no bitmaps, 1 tables not filled, 0 ready
+extern int schermox;              // strip width: w/2 of the first call
+extern int schermoy;              // h of the first call
+extern BITMAP *bmp2;              // the strip, schermox x (2 schermoy - 1), with a copy of
+                                  // itself to its right: 2 schermox wide in all; only its
+                                  // rows 0 .. schermoy are read, and kept up to date
+extern BITMAP *bmp3;              // result, schermox x (schermoy - 1)
+extern float b;                   // running factor used to fill inc
+extern float inc[kRows];          // widening factor of each row
+extern int scorrimentox[kRows];   // horizontal source offset of each row
+extern int scorrimentoy[kRows];   // vertical destination offset of each row
+extern int immy1;                 // vertical scroll offset, in -h .. 0
+extern int a;                     // row counter
 
 // Column of bmp2 where a row with horizontal offset `offset` starts sampling; its
 // schermox-wide span lies inside bmp2.

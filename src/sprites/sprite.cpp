@@ -38,10 +38,7 @@ struct Clip {
     int l, t, r, b;   // inclusive
 };
 
-Clip clip_of(const BITMAP *bmp)
-{
-    return {bmp->cl, bmp->ct, bmp->cr - 1, bmp->cb - 1};
-}
+Clip clip_of(const BITMAP *bmp) { return {bmp->cl, bmp->ct, bmp->cr - 1, bmp->cb - 1}; }
 
 // The part of dest that the canvas rectangle (0, 0)-(sw, sh) can reach when turned about
 // the canvas point (cx, cy) placed at (px, py): a square around the pivot holding the
@@ -110,15 +107,15 @@ void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, in
         // This is pivot_sprite(dest, oggetto1, px, py, w / 2, h / 2, itofix(angle)) with
         // the conversions to fixed point done here rather than by shifting negative ints
         // inside Allegro's inline wrapper.
-        dest->vtable->pivot_scaled_sprite_flip(
-            dest, oggetto1, to_fixed(static_cast<int>(px)), to_fixed(static_cast<int>(py)),
-            to_fixed(w / 2), to_fixed(h / 2), to_fixed(angle), itofix(1), FALSE);
+        dest->vtable->pivot_scaled_sprite_flip(dest, oggetto1, to_fixed(static_cast<int>(px)),
+                                               to_fixed(static_cast<int>(py)), to_fixed(w / 2),
+                                               to_fixed(h / 2), to_fixed(angle), itofix(1), FALSE);
         set_clip_rect(dest, own.l, own.t, own.r, own.b);
     }
     rectfill(oggetto1, 0, 0, sw - 1, sh - 1, magenta);
 }
 }
-}  // namespace vemo2gl::detail::sprites
+}   // namespace vemo2gl::detail::sprites
 
 // The toolkit's sprite (toolkit.h).
 void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, int zx, int zy)

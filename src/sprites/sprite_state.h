@@ -5,8 +5,8 @@
 #include <vemo2gl/toolkit.h>
 
 namespace vemo2gl::detail::sprites {
-extern int data;            // 1 until the canvas exists, then 0
-extern BITMAP *oggetto1;    // magenta work canvas, 3 x the display (or the first dest)
+extern int data;           // 1 until the canvas exists, then 0
+extern BITMAP *oggetto1;   // magenta work canvas, 3 x the display (or the first dest)
 }
 
 #endif

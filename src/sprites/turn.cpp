@@ -54,10 +54,7 @@ fixed wrapped_product(int a, int b)
     return static_cast<fixed>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
-void out_of_range()
-{
-    *allegro_errno = ERANGE;
-}
+void out_of_range() { *allegro_errno = ERANGE; }
 
 // A double in fixed point, rounded half away from zero, saturating beyond +-32767.
 fixed from_double(double v)
@@ -108,10 +105,7 @@ fixed truncated(double v)
 }
 
 // The whole part of a fixed-point value, rounded toward minus infinity.
-int whole(fixed v)
-{
-    return v >> 16;
-}
+int whole(fixed v) { return v >> 16; }
 
 // ---- The rows ------------------------------------------------------------------------
 // One row of the turned sprite: n pixels from out onward; pixel k shows the sprite
@@ -249,10 +243,7 @@ struct Edge {
 };
 
 // The first row at or below a corner: the one whose centre line it does not pass.
-int row_of(fixed y)
-{
-    return whole(plus(y, 0x8000));
-}
+int row_of(fixed y) { return whole(plus(y, 0x8000)); }
 
 // The four corners of the sprite turned by `angle` about (cx, cy) and placed at (x, y),
 // in the sprite's order: top left, top right, bottom right, bottom left.
@@ -427,9 +418,6 @@ bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixe
     return true;
 }
 #else
-bool pivot(BITMAP *, BITMAP *, fixed, fixed, fixed, fixed, fixed)
-{
-    return false;
-}
+bool pivot(BITMAP *, BITMAP *, fixed, fixed, fixed, fixed, fixed) { return false; }
 #endif
 }   // namespace vemo2gl::detail::turn

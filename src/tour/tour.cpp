@@ -29,26 +29,26 @@
 
 namespace tour {
 constexpr int kW = 640, kH = 480;
-constexpr int kRate = 60;              // frames a second, kept by the timer below
-constexpr int kTarget = 2 * kRate;     // the same counted per two-second measuring period
-constexpr int kMusicBuffer = 32768;    // bytes of sound per poll, a third of a second
-constexpr int kHold = 60;              // frames a finished dissolve stays on screen
+constexpr int kRate = 60;             // frames a second, kept by the timer below
+constexpr int kTarget = 2 * kRate;    // the same counted per two-second measuring period
+constexpr int kMusicBuffer = 32768;   // bytes of sound per poll, a third of a second
+constexpr int kHold = 60;             // frames a finished dissolve stays on screen
 constexpr const char *kTune = "vemo2tour.mp3";
 
-BITMAP *fondale = nullptr;   // the demo's background, "vemo2b.bmp"
-BITMAP *bit = nullptr;       // the player sprite, "vemo2c.bmp"
-BITMAP *bit3 = nullptr;      // the obstacle picture, "vemo2a.bmp"
-BITMAP *livello = nullptr;   // the demo's level: the obstacles over the background
-BITMAP *carta = nullptr;     // a wallpaper of player sprites
-BITMAP *paesaggio = nullptr; // the fade's two pictures: a sunny landscape
-BITMAP *strisce = nullptr;   // and a striped wallpaper of large player sprites
-BITMAP *pavimento = nullptr; // the scroller's checkered floor
-BITMAP *cielo = nullptr;     // and the sky it is shown against
-BITMAP *work = nullptr;      // the transitions' work bitmap
+BITMAP *fondale = nullptr;     // the demo's background, "vemo2b.bmp"
+BITMAP *bit = nullptr;         // the player sprite, "vemo2c.bmp"
+BITMAP *bit3 = nullptr;        // the obstacle picture, "vemo2a.bmp"
+BITMAP *livello = nullptr;     // the demo's level: the obstacles over the background
+BITMAP *carta = nullptr;       // a wallpaper of player sprites
+BITMAP *paesaggio = nullptr;   // the fade's two pictures: a sunny landscape
+BITMAP *strisce = nullptr;     // and a striped wallpaper of large player sprites
+BITMAP *pavimento = nullptr;   // the scroller's checkered floor
+BITMAP *cielo = nullptr;       // and the sky it is shown against
+BITMAP *work = nullptr;        // the transitions' work bitmap
 PALETTE colori = {};
 
-int scene = 0;               // the scene on screen
-int t = 0;                   // frames since it began
+int scene = 0;   // the scene on screen
+int t = 0;       // frames since it began
 // Each dissolve's way: background to level (forward 1) or back, and the frames left to
 // show its finished picture.
 struct Dissolve {
@@ -64,8 +64,7 @@ void start_tune()
 {
     music = open_mp3_file(kTune);
     if (!music) {
-        std::fprintf(stderr, "vemo2tour: cannot play \"%s\"; the tour goes on silently\n",
-                     kTune);
+        std::fprintf(stderr, "vemo2tour: cannot play \"%s\"; the tour goes on silently\n", kTune);
         return;
     }
     play_mp3_file(music, kMusicBuffer, 255, 128);
@@ -294,4 +293,4 @@ int run(int options)
     music = nullptr;
     return vemo_end();
 }
-}  // namespace tour
+}   // namespace tour

@@ -52,8 +52,7 @@ const bool has_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 // The columns from x0 up to x1 of one row to two rows at once: each vector read once and
 // stored to both.
 __attribute__((target("avx2"))) void copy_span_twice_avx2(std::uint32_t *to, std::uint32_t *to2,
-                                                        const std::uint32_t *from, int x0,
-                                                        int x1)
+                                                          const std::uint32_t *from, int x0, int x1)
 {
     int x = x0;
     for (; x + 16 <= x1; x += 16) {
@@ -131,8 +130,8 @@ bool show_fits(BITMAP *work, BITMAP *dest)
            dest->clip && !is_same_bitmap(work, dest);
 }
 
-int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
-               int w, int h, int block)
+int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB, int w,
+               int h, int block)
 {
     // The block position is drawn modulo the sizes and the run length divides by the
     // block's area: without a size there is no dissolve, so the run is over at once; so
@@ -146,8 +145,7 @@ int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
     // leave only a little of A before the last call fills in the rest. Worked in 64 bits
     // (no area or block overflows) and counted in a double, exact for any run.
     const long long area = static_cast<long long>(w) * h;
-    const double calls =
-        static_cast<double>(area / (static_cast<long long>(block) * block) * 2);
+    const double calls = static_cast<double>(area / (static_cast<long long>(block) * block) * 2);
 
     // The corner may lie up to a block left of or above the area (the block is cut
     // off there), so the last column and row change only when all of B is copied.
@@ -173,8 +171,8 @@ int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
 
     dispixciclo += 1;
     if (dispixciclo < calls)
-        copy_picture_part(dispixdest3, imgB, colB, w, h, disrandx, disrandy,
-                          disrandx + block, disrandy + block);
+        copy_picture_part(dispixdest3, imgB, colB, w, h, disrandx, disrandy, disrandx + block,
+                          disrandy + block);
     if (dispixciclo == calls)
         copy_picture_part(dispixdest3, imgB, colB, w, h, 0, 0, w, h);
     if (dispixciclo <= calls) {
@@ -194,11 +192,11 @@ int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
     return 1;
 }
 }
-}  // namespace vemo2gl::detail::block_dissolve
+}   // namespace vemo2gl::detail::block_dissolve
 
 // The toolkit's dissolvcas (toolkit.h).
-int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
-               int w, int h, int block)
+int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB, int w,
+               int h, int block)
 {
     return vemo2gl::detail::block_dissolve::dissolvcas(work, dest, imgA, colA, imgB, colB, w, h,
                                                        block);

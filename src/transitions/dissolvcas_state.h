@@ -5,10 +5,10 @@
 #include <vemo2gl/toolkit.h>
 
 namespace vemo2gl::detail::block_dissolve {
-extern int dispixflag;            // 1 while a run is under way
-extern BITMAP *dispixdest3;       // the picture being built, w x h, alive for one run
-extern double dispixciclo;        // calls made in this run, counted exactly
-extern int disrandx, disrandy;    // top-left corner of the last call's block
+extern int dispixflag;           // 1 while a run is under way
+extern BITMAP *dispixdest3;      // the picture being built, w x h, alive for one run
+extern double dispixciclo;       // calls made in this run, counted exactly
+extern int disrandx, disrandy;   // top-left corner of the last call's block
 }
 
 #endif

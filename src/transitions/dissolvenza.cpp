@@ -90,10 +90,9 @@ struct Layer {
 // A over it, B over that; ConstA / ConstB mark layers of one colour.
 
 template <bool ConstA, bool ConstB>
-ROW_LOOP void compose_both_tail(std::uint32_t *__restrict out,
-                                const std::uint32_t *__restrict a,
-                                const std::uint32_t *__restrict b, const Layer &la,
-                                const Layer &lb, int x0, int x1)
+ROW_LOOP void compose_both_tail(std::uint32_t *__restrict out, const std::uint32_t *__restrict a,
+                                const std::uint32_t *__restrict b, const Layer &la, const Layer &lb,
+                                int x0, int x1)
 {
     const std::uint32_t na = la.n, nb = lb.n;
     const std::uint32_t ca = la.colour == kMaskPixel ? 0 : blend(la.colour, 0, na);
@@ -112,9 +111,8 @@ ROW_LOOP void compose_both_tail(std::uint32_t *__restrict out,
 
 // compose_one_tail: pixels with one layer only (the other does not reach there).
 template <bool Const>
-ROW_LOOP void compose_one_tail(std::uint32_t *__restrict out,
-                               const std::uint32_t *__restrict p, const Layer &l, int x0,
-                               int x1)
+ROW_LOOP void compose_one_tail(std::uint32_t *__restrict out, const std::uint32_t *__restrict p,
+                               const Layer &l, int x0, int x1)
 {
     const std::uint32_t n = l.n;
     if (Const) {
@@ -158,10 +156,7 @@ OP V shr16(V a, int n) { return _mm_srli_epi16(a, n); }
 OP V shl32(V a, int n) { return _mm_slli_epi32(a, n); }
 OP V shr32(V a, int n) { return _mm_srli_epi32(a, n); }
 OP V eq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
-OP V select(V m, V a, V b)
-{
-    return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
-}
+OP V select(V m, V a, V b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
 
 #include "fade_rows.inc"
 }
@@ -196,8 +191,7 @@ OP V select(V m, V a, V b) { return _mm256_blendv_epi8(b, a, m); }
 
 #include "fade_rows.inc"
 
-void compose_row_wide(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0,
-                      int x1)
+void compose_row_wide(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0, int x1)
 {
     compose_row(out, la, lb, y, x0, x1);
 }
@@ -244,8 +238,7 @@ OP M eq32(V a, V b) { return _mm512_cmpeq_epi32_mask(a, b); }
 OP V select(M m, V a, V b) { return _mm512_mask_blend_epi32(m, b, a); }
 #include "fade_rows.inc"
 
-void compose_row_widest(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0,
-                        int x1)
+void compose_row_widest(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0, int x1)
 {
     compose_row(out, la, lb, y, x0, x1);
 }
@@ -258,8 +251,7 @@ void compose_row_widest(std::uint32_t *out, const Layer &la, const Layer &lb, in
 #undef OP
 #undef FADE_VECTOR
 
-void compose_row_plain(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0,
-                       int x1)
+void compose_row_plain(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0, int x1)
 {
     sse2::compose_row(out, la, lb, y, x0, x1);
 }
@@ -269,8 +261,7 @@ constexpr auto compose_row_avx512 = avx512::compose_row_widest;
 namespace plain {
 #include "fade_rows.inc"
 }
-void compose_row_plain(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0,
-                       int x1)
+void compose_row_plain(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0, int x1)
 {
     plain::compose_row(out, la, lb, y, x0, x1);
 }
@@ -301,8 +292,9 @@ void one_pass(BITMAP *work, BITMAP *dest, const Layer &la, const Layer &lb, int 
     const int cx0 = work->cl, cx1 = work->cr, cy0 = work->ct, cy1 = work->cb;
     const int y0 = sx0 < sx1 ? std::min(sy0, cy0) : cy0;
     const int y1 = sx0 < sx1 ? std::max(sy1, cy1) : cy1;
-    const auto compose =
-        widest_rows ? compose_row_avx512 : wide_rows ? compose_row_avx2 : compose_row_plain;
+    const auto compose = widest_rows ? compose_row_avx512
+                         : wide_rows ? compose_row_avx2
+                                     : compose_row_plain;
     for (int y = y0; y < y1; y++) {
         std::uint32_t *row = row32(work, y);
         if (y >= sy0 && y < sy1 && sx0 < sx1)
@@ -313,8 +305,8 @@ void one_pass(BITMAP *work, BITMAP *dest, const Layer &la, const Layer &lb, int 
 }
 
 // Allegro's own calls, for bitmaps the one pass does not take.
-void plain_path(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
-                int w, int h, int level)
+void plain_path(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB, int w,
+                int h, int level)
 {
     ColourStandin a(imgA, colA, w, h), b(imgB, colB, w, h);
     if (a.failed() || b.failed())
@@ -336,8 +328,8 @@ void plain_path(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB
     }
 }
 
-void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
-                 int colB, int w, int h, int level)
+void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB, int w,
+                 int h, int level)
 {
     if (!work || !dest || bitmap_color_depth(work) == 8 || (imgA && !is_memory_bitmap(imgA)) ||
         (imgB && !is_memory_bitmap(imgB)))
@@ -357,18 +349,18 @@ void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *img
         return;
     }
     // A plain colour covers w x h, as its stand-in bitmap would.
-    const Layer la{imgA, static_cast<std::uint32_t>(colA), imgA ? imgA->w : w,
-                   imgA ? imgA->h : h, weight_of(alphaA)};
-    const Layer lb{imgB, static_cast<std::uint32_t>(colB), imgB ? imgB->w : w,
-                   imgB ? imgB->h : h, weight_of(level)};
+    const Layer la{imgA, static_cast<std::uint32_t>(colA), imgA ? imgA->w : w, imgA ? imgA->h : h,
+                   weight_of(alphaA)};
+    const Layer lb{imgB, static_cast<std::uint32_t>(colB), imgB ? imgB->w : w, imgB ? imgB->h : h,
+                   weight_of(level)};
     one_pass(work, dest, la, lb, w, h);
 }
 }
-}  // namespace vemo2gl::detail::fade
+}   // namespace vemo2gl::detail::fade
 
 // The toolkit's dissolvenza (toolkit.h).
-void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
-                 int colB, int w, int h, int level)
+void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB, int w,
+                 int h, int level)
 {
     vemo2gl::detail::fade::dissolvenza(work, dest, imgA, colA, imgB, colB, w, h, level);
 }

@@ -5,9 +5,9 @@
 #include <vemo2gl/toolkit.h>
 
 namespace vemo2gl::detail::fade {
-extern int dissflag;    // 1 once the fade has been called
-extern bool wide_rows;    // the row loops built for AVX2 are used (where the processor has it)
-extern bool widest_rows;  // those built for AVX-512 are, before the AVX2 ones (likewise)
+extern int dissflag;       // 1 once the fade has been called
+extern bool wide_rows;     // the row loops built for AVX2 are used (where the processor has it)
+extern bool widest_rows;   // those built for AVX-512 are, before the AVX2 ones (likewise)
 }
 
 #endif

@@ -258,9 +258,8 @@ void plan_gathers(int w, int h)
 #ifdef VEMO_GATHER_ROWS
 // Row y's one-pixel columns from x = 0 up to w: column x shows the capture's row y -
 // drop_at[x] where that lies within the capture's h rows, and keeps B's pixel elsewhere.
-__attribute__((target("avx2"))) void paste_gathered(std::uint32_t *out,
-                                                    const std::uint32_t *cap, int y, int w,
-                                                    int h)
+__attribute__((target("avx2"))) void paste_gathered(std::uint32_t *out, const std::uint32_t *cap,
+                                                    int y, int w, int h)
 {
     const __m256i row = _mm256_set1_epi32(y), rows = _mm256_set1_epi32(h);
     const __m256i above = _mm256_set1_epi32(-1);
@@ -269,8 +268,8 @@ __attribute__((target("avx2"))) void paste_gathered(std::uint32_t *out,
     const auto *base = reinterpret_cast<const int *>(cap);
     int x = 0;
     for (; x + 8 <= w; x += 8) {
-        const __m256i r = _mm256_sub_epi32(
-            row, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(drops + x)));
+        const __m256i r =
+            _mm256_sub_epi32(row, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(drops + x)));
         const __m256i shows =
             _mm256_and_si256(_mm256_cmpgt_epi32(r, above), _mm256_cmpgt_epi32(rows, r));
         if (_mm256_testz_si256(shows, shows))
@@ -278,8 +277,8 @@ __attribute__((target("avx2"))) void paste_gathered(std::uint32_t *out,
         auto *to = reinterpret_cast<__m256i *>(out + x);
         const __m256i at = _mm256_add_epi32(
             offset, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(sources + x)));
-        _mm256_storeu_si256(to, _mm256_mask_i32gather_epi32(_mm256_loadu_si256(to), base, at,
-                                                            shows, 4));
+        _mm256_storeu_si256(
+            to, _mm256_mask_i32gather_epi32(_mm256_loadu_si256(to), base, at, shows, 4));
     }
     for (; x < w; x++) {
         const auto r = static_cast<unsigned>(y - drops[x]);
@@ -290,9 +289,8 @@ __attribute__((target("avx2"))) void paste_gathered(std::uint32_t *out,
 
 // The same with AVX-512, sixteen columns a step, the columns that show picked by a mask
 // register.
-__attribute__((target("avx512f"))) void paste_gathered_widest(std::uint32_t *out,
-                                                         const std::uint32_t *cap, int y,
-                                                         int w, int h)
+__attribute__((target("avx512f"))) void
+paste_gathered_widest(std::uint32_t *out, const std::uint32_t *cap, int y, int w, int h)
 {
     const __m512i row = _mm512_set1_epi32(y);
     const __m512i offset = _mm512_set1_epi32(static_cast<int>(y * capture_pitch));
@@ -308,8 +306,8 @@ __attribute__((target("avx512f"))) void paste_gathered_widest(std::uint32_t *out
         if (!shows)
             continue;
         const __m512i at = _mm512_add_epi32(offset, _mm512_loadu_si512(sources + x));
-        _mm512_storeu_si512(out + x, _mm512_mask_i32gather_epi32(_mm512_loadu_si512(out + x),
-                                                                 shows, at, base, 4));
+        _mm512_storeu_si512(
+            out + x, _mm512_mask_i32gather_epi32(_mm512_loadu_si512(out + x), shows, at, base, 4));
     }
     for (; x < w; x++) {
         const auto r = static_cast<unsigned>(y - drops[x]);
@@ -404,8 +402,8 @@ void compose_blits(BITMAP *dest, BITMAP *imgB, int colB, int w, int h)
     blit(diswormdest3, dest, 0, 0, 0, 0, w, h);
 }
 
-int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
-                int colB, int w, int h, int speed, int step)
+int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB, int w,
+                int h, int speed, int step)
 {
     (void)work;   // every frame is composed in the run's own bitmap
     // Sizes the dissolve cannot run with: the speeds divide by h / 20, columns must
@@ -453,12 +451,12 @@ int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB
     return 0;
 }
 }
-}  // namespace vemo2gl::detail::column_dissolve
+}   // namespace vemo2gl::detail::column_dissolve
 
 // The toolkit's dissolvworm (toolkit.h).
-int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
-                int colB, int w, int h, int speed, int step)
+int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB, int w,
+                int h, int speed, int step)
 {
-    return vemo2gl::detail::column_dissolve::dissolvworm(work, dest, imgA, colA, imgB, colB, w,
-                                                         h, speed, step);
+    return vemo2gl::detail::column_dissolve::dissolvworm(work, dest, imgA, colA, imgB, colB, w, h,
+                                                         speed, step);
 }

@@ -23,7 +23,7 @@ int collcolore2 = 0;
 
 namespace {
 constexpr int kMagenta = static_cast<int>(kMaskPixel);   // the mask colour as getpixel reads it
-constexpr int kOutside = -1;   // what getpixel gives outside the bitmap
+constexpr int kOutside = -1;                             // what getpixel gives outside the bitmap
 
 BITMAP *make_canvas(int sw, int sh)
 {
@@ -123,15 +123,15 @@ int scan(int cw, int ch, int x1, int y1, int l, int t, int r, int b, Read read)
 
 // The scan for canvases laid by `lay`. A contact needs both sprites at the point, so only
 // the part of (l, t)-(r, b) that both sprites cover is read.
-int scan_laid(BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2, int x2, int y2,
-              int l, int t, int r, int b)
+int scan_laid(BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2, int x2, int y2, int l,
+              int t, int r, int b)
 {
     const int cl = static_cast<int>(std::max<long long>({l, x1, x2}));
-    const int cr = static_cast<int>(
-        std::min<long long>({r, x1 + (spr1->w - 1LL), x2 + (spr2->w - 1LL)}));
+    const int cr =
+        static_cast<int>(std::min<long long>({r, x1 + (spr1->w - 1LL), x2 + (spr2->w - 1LL)}));
     const int ct = static_cast<int>(std::max<long long>({t, y1, y2}));
-    const int cb = static_cast<int>(
-        std::min<long long>({b, y1 + (spr1->h - 1LL), y2 + (spr2->h - 1LL)}));
+    const int cb =
+        static_cast<int>(std::min<long long>({b, y1 + (spr1->h - 1LL), y2 + (spr2->h - 1LL)}));
     // Laid canvases are 32-bit memory bitmaps: their rows are read directly.
     auto row_pixel = [](BITMAP *bmp, int px, int py) {
         return static_cast<int>(row32(bmp, py)[px]);
@@ -139,8 +139,8 @@ int scan_laid(BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2, int x2
     return scan(cw, ch, x1, y1, cl, ct, cr, cb, row_pixel);
 }
 
-int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2,
-               int x2, int y2)
+int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2, int x2,
+               int y2)
 {
     if (!spr1 || !spr2)
         return 0;
@@ -165,8 +165,10 @@ int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BIT
     // can linger at a scanned point.
     const int l = x1 > 0 ? x1 : 0;
     const int t = y1 > 0 ? y1 : 0;
-    const int r = static_cast<int>(std::min<long long>(static_cast<long long>(x1) + cw, bit2->w - 1));
-    const int b = static_cast<int>(std::min<long long>(static_cast<long long>(y1) + ch, bit2->h - 1));
+    const int r =
+        static_cast<int>(std::min<long long>(static_cast<long long>(x1) + cw, bit2->w - 1));
+    const int b =
+        static_cast<int>(std::min<long long>(static_cast<long long>(y1) + ch, bit2->h - 1));
     if (l <= r && t <= b) {
         if (layable(bit4, spr2) && layable(bit2, spr1)) {
             lay(bit4, spr2, x2, y2, l, t, r, b);
@@ -180,11 +182,11 @@ int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BIT
                 [](BITMAP *bmp, int px, int py) { return pixel(bmp, px, py); });
 }
 }
-}  // namespace vemo2gl::detail::collision
+}   // namespace vemo2gl::detail::collision
 
 // The toolkit's collisione (toolkit.h).
-int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2,
-               int x2, int y2)
+int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2, int x2,
+               int y2)
 {
     return vemo2gl::detail::collision::collisione(sw, sh, spr1, cw, ch, x1, y1, spr2, x2, y2);
 }

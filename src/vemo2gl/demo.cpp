@@ -180,4 +180,4 @@ int run(int options)
         release(p);
     return vemo_end();
 }
-}  // namespace demo
+}   // namespace demo

@@ -72,10 +72,7 @@ int collide(int cw, int ch, int x1, int y1, int x2 = 0, int y2 = 0)
 }
 
 // Where the collision scan stopped.
-Outcome scan_end()
-{
-    return Outcome{{"collx", collision::collx}, {"colly", collision::colly}};
-}
+Outcome scan_end() { return Outcome{{"collx", collision::collx}, {"colly", collision::colly}}; }
 
 // sprite onto a 40 x 30 ground with an opaque 10 x 10 sprite; 1 when nothing was drawn.
 int sprite_leaves_nothing(int w, int h, int x, int y, int angle, int zx, int zy)
@@ -99,8 +96,8 @@ int scroll_leaves_nothing(int w, int h, int sx, int sy, int px, int py, int angl
 int cas_run(bool with_work, bool with_dest, int w, int h, int block)
 {
     Bitmap work = plain(40, 30, kGround), dest = plain(40, 30, kGround);
-    return dissolvcas(with_work ? work.get() : nullptr, with_dest ? dest.get() : nullptr,
-                      nullptr, colour(kGround), nullptr, colour(kInk), w, h, block);
+    return dissolvcas(with_work ? work.get() : nullptr, with_dest ? dest.get() : nullptr, nullptr,
+                      colour(kGround), nullptr, colour(kInk), w, h, block);
 }
 
 // 1 when a dissolvcas run ends within `calls` calls.
@@ -108,8 +105,8 @@ int cas_ends_within(int w, int h, int block, int calls)
 {
     Bitmap work = plain(40, 30, kGround), dest = plain(40, 30, kGround);
     for (int i = 0; i < calls; i++)
-        if (dissolvcas(work.get(), dest.get(), nullptr, colour(kGround), nullptr, colour(kInk),
-                       w, h, block) == 1)
+        if (dissolvcas(work.get(), dest.get(), nullptr, colour(kGround), nullptr, colour(kInk), w,
+                       h, block) == 1)
             return 1;
     return 0;
 }
@@ -120,8 +117,8 @@ int worm_changed(int w, int h, int step, int w2, int h2, int step2)
 {
     Bitmap dest = plain(64, 64, kGround);
     auto call = [&](int cw, int ch, int cs) {
-        return dissolvworm(nullptr, dest.get(), nullptr, colour(kGround), nullptr,
-                           colour(kInk), cw, ch, 3, cs);
+        return dissolvworm(nullptr, dest.get(), nullptr, colour(kGround), nullptr, colour(kInk), cw,
+                           ch, 3, cs);
     };
     for (int i = 0; i < 3; i++)
         call(w, h, step);
@@ -173,9 +170,9 @@ Outcome cas_refused(bool running, bool with_work, bool with_dest, int w, int h, 
         clear_to_color(dest.get(), colour(kGround));
     }
     const int first = next_rand(4);
-    const int result = dissolvcas(with_work ? work.get() : nullptr,
-                                  with_dest ? dest.get() : nullptr, a.get(), 0, b.get(), 0, w,
-                                  h, block);
+    const int result =
+        dissolvcas(with_work ? work.get() : nullptr, with_dest ? dest.get() : nullptr, a.get(), 0,
+                   b.get(), 0, w, h, block);
     Outcome o{{"result", result},
               {"rand() drawn", std::rand() != first},
               {"dest untouched", untouched(dest.get(), kGround)}};
@@ -200,8 +197,11 @@ Outcome cas_refusal(bool draws, WorkAfter work_after = WorkAfter::Untouched)
         o.values.push_back({"work untouched", 1});
     if (work_after == WorkAfter::HoldsA)
         o.values.push_back({"work holds A", 1});
-    o.values.insert(o.values.end(), {{"dispixflag", 0}, {"picture kept", 0}, {"dispixciclo", 0},
-                                       {"disrandx", 0}, {"disrandy", 0}});
+    o.values.insert(o.values.end(), {{"dispixflag", 0},
+                                     {"picture kept", 0},
+                                     {"dispixciclo", 0},
+                                     {"disrandx", 0},
+                                     {"disrandy", 0}});
     return o;
 }
 
@@ -225,7 +225,8 @@ Outcome worm_refused(bool running, bool with_dest, int w, int h, int step, int s
     bool idle = column_dissolve::diswormflag == 0 && !column_dissolve::diswormdest3 &&
                 !column_dissolve::diswormdest4;
     for (int x = 0; x < column_dissolve::kColumns; x++)
-        idle = idle && column_dissolve::disrandwoy[x] == 0 && column_dissolve::diswormciclo[x] == 0.0f;
+        idle =
+            idle && column_dissolve::disrandwoy[x] == 0 && column_dissolve::diswormciclo[x] == 0.0f;
     return Outcome{{"result", result},
                    {"rand() drawn", drawn},
                    {"dest untouched", untouched(dest.get(), kGround)},
@@ -246,8 +247,8 @@ Outcome scroll_far_off(int px, int py)
         Bitmap ground = plain(128, 96, 0x000000), img = plain(20, 10, kInk);
         for (int i = 0; i < 3; i++)
             livscroll(img.get(), ground.get(), 40, 10, 1, 1, px, py, angle);
-        o.values.push_back({"untouched at angle " + std::to_string(angle),
-                            untouched(ground.get(), 0x000000)});
+        o.values.push_back(
+            {"untouched at angle " + std::to_string(angle), untouched(ground.get(), 0x000000)});
     }
     return o;
 }
@@ -312,7 +313,8 @@ Outcome presentation_untouched(void (*call)())
 
 const Outcome kFadeRefusal{{"work untouched", 1}, {"dest untouched", 1}, {"dissflag", 0}};
 
-const Outcome kPresentationUntouched{{"window unchanged", 1}, {"buf untouched", 1}, {"gl untouched", 1}};
+const Outcome kPresentationUntouched{
+    {"window unchanged", 1}, {"buf untouched", 1}, {"gl untouched", 1}};
 
 // ---- Pictures of other colour depths ----
 // A 12 x 9 picture of four colours every depth holds exactly (red, green, blue, yellow
@@ -414,8 +416,8 @@ Outcome fade_in_work_of(int depth, int level, bool pictures)
         Bitmap dest = plain(40, 30, kGround);
         BITMAP *a = pictures ? ref.get() : nullptr;
         for (int i = 0; i < 2; i++)
-            dissolvenza(work.get(), dest.get(), a, colour(0xFFFF00), a, colour(0x0000FF), 40,
-                        30, level);
+            dissolvenza(work.get(), dest.get(), a, colour(0xFFFF00), a, colour(0x0000FF), 40, 30,
+                        level);
         return dest;
     };
     Bitmap want = show(32), got = show(depth);
@@ -426,10 +428,7 @@ Outcome fade_in_work_of(int depth, int level, bool pictures)
 const Outcome kAsInA32BitWork{{"as in a 32-bit work", 1}, {"not black", 1}};
 
 // ---- Music ----
-std::string mp3(const char *name)
-{
-    return std::string(MP3_DIR) + "/" + name;
-}
+std::string mp3(const char *name) { return std::string(MP3_DIR) + "/" + name; }
 
 // Plays a file with no sound output installed: play's result, whether an audio stream
 // was made, and the results of three polls.
@@ -513,46 +512,96 @@ struct Call {
 };
 
 const Call kCalls[] = {
-    {"clear_null", [] { clear(nullptr); return 0; }, 0},
+    {"clear_null",
+     [] {
+         clear(nullptr);
+         return 0;
+     },
+     0},
 
     // collisione: null sprites and canvases that cannot be made give 0.
     {"collisione_null_first_sprite",
-     [] { Bitmap s = plain(8, 8, kInk); return collisione(640, 480, nullptr, 21, 21, 0, 0, s.get(), 0, 0); }, 0},
+     [] {
+         Bitmap s = plain(8, 8, kInk);
+         return collisione(640, 480, nullptr, 21, 21, 0, 0, s.get(), 0, 0);
+     },
+     0},
     {"collisione_null_second_sprite",
-     [] { Bitmap s = plain(8, 8, kInk); return collisione(640, 480, s.get(), 21, 21, 0, 0, nullptr, 0, 0); }, 0},
+     [] {
+         Bitmap s = plain(8, 8, kInk);
+         return collisione(640, 480, s.get(), 21, 21, 0, 0, nullptr, 0, 0);
+     },
+     0},
     {"collisione_canvas_of_no_size_then_a_real_one",
      [] {
          Bitmap s = plain(8, 8, kInk);
          const int none = collisione(0, -3, s.get(), 21, 21, 0, 0, s.get(), 0, 0);
-         return Outcome{{"of no size", none},
-                        {"then a real one", collisione(64, 48, s.get(), 21, 21, 0, 0, s.get(), 0, 0)}};
-     }, Outcome{{"of no size", 0}, {"then a real one", 1}}},
+         return Outcome{
+             {"of no size", none},
+             {"then a real one", collisione(64, 48, s.get(), 21, 21, 0, 0, s.get(), 0, 0)}};
+     },
+     Outcome{{"of no size", 0}, {"then a real one", 1}}},
     {"collisione_canvas_past_the_int_range",
-     [] { Bitmap s = plain(8, 8, kInk); return collisione(INT_MAX, INT_MAX, s.get(), 21, 21, 0, 0, s.get(), 0, 0); }, 0},
+     [] {
+         Bitmap s = plain(8, 8, kInk);
+         return collisione(INT_MAX, INT_MAX, s.get(), 21, 21, 0, 0, s.get(), 0, 0);
+     },
+     0},
     // Extents and positions at the ends of the range: a contact is still found where
     // there is one, and the scan ends at the canvas.
-    {"collisione_widest_extent_finds_the_contact", [] { return collide(INT_MAX, INT_MAX, 100, 100); }, 1},
+    {"collisione_widest_extent_finds_the_contact",
+     [] { return collide(INT_MAX, INT_MAX, 100, 100); }, 1},
     {"collisione_widest_extent_reports_where",
-     [] { collide(INT_MAX, INT_MAX, 100, 100, 104, 103); return scan_end(); }, Outcome{{"collx", 4}, {"colly", 3}}},
+     [] {
+         collide(INT_MAX, INT_MAX, 100, 100, 104, 103);
+         return scan_end();
+     },
+     Outcome{{"collx", 4}, {"colly", 3}}},
     {"collisione_partly_off_the_canvas_widest_extent",
-     [] { collide(INT_MAX, INT_MAX, -4, -6); return scan_end(); }, Outcome{{"collx", 4}, {"colly", 6}}},
+     [] {
+         collide(INT_MAX, INT_MAX, -4, -6);
+         return scan_end();
+     },
+     Outcome{{"collx", 4}, {"colly", 6}}},
     {"collisione_widest_extent_without_contact_ends",
      [] { return collide(INT_MAX, INT_MAX, 100, 100, 700, 0); }, 0},
     {"collisione_widest_extent_without_contact_leaves_the_end_of_the_scan",
-     [] { collide(INT_MAX, 5, 100, 100, 700, 0); return scan_end(); }, Outcome{{"collx", INT_MAX}, {"colly", 6}}},
+     [] {
+         collide(INT_MAX, 5, 100, 100, 700, 0);
+         return scan_end();
+     },
+     Outcome{{"collx", INT_MAX}, {"colly", 6}}},
     {"collisione_at_the_largest_position", [] { return collide(21, 21, INT_MAX, INT_MAX); }, 0},
-    {"collisione_at_the_smallest_position_widest_extent", [] { return collide(INT_MAX, INT_MAX, INT_MIN, INT_MIN); }, 0},
-    {"collisione_other_sprite_at_the_largest_position", [] { return collide(21, 21, 0, 0, INT_MAX - 1, INT_MAX - 1); }, 0},
+    {"collisione_at_the_smallest_position_widest_extent",
+     [] { return collide(INT_MAX, INT_MAX, INT_MIN, INT_MIN); }, 0},
+    {"collisione_other_sprite_at_the_largest_position",
+     [] { return collide(21, 21, 0, 0, INT_MAX - 1, INT_MAX - 1); }, 0},
 
     // sprite: null bitmaps and turning points out of reach draw nothing.
-    {"sprite_null_dest", [] { Bitmap s = plain(10, 10, kInk); sprite(nullptr, s.get(), 10, 10, 0, 0, 0, 0, 0); return 0; }, 0},
+    {"sprite_null_dest",
+     [] {
+         Bitmap s = plain(10, 10, kInk);
+         sprite(nullptr, s.get(), 10, 10, 0, 0, 0, 0, 0);
+         return 0;
+     },
+     0},
     {"sprite_null_sprite",
-     [] { Bitmap g = plain(40, 30, kGround); sprite(g.get(), nullptr, 10, 10, 0, 0, 0, 0, 0); return untouched(g.get(), kGround); }, 1},
-    {"sprite_at_the_largest_position", [] { return sprite_leaves_nothing(10, 10, INT_MAX, INT_MAX, 0, 0, 0); }, 1},
-    {"sprite_at_the_smallest_position", [] { return sprite_leaves_nothing(10, 10, INT_MIN, INT_MIN, 0, 0, 0); }, 1},
-    {"sprite_grown_by_the_most", [] { return sprite_leaves_nothing(10, 10, INT_MAX, 0, 0, INT_MAX, INT_MAX); }, 1},
-    {"sprite_shrunk_by_the_most", [] { return sprite_leaves_nothing(10, 10, 5, 5, 0, INT_MIN, INT_MIN); }, 1},
-    {"sprite_of_the_largest_size", [] { return sprite_leaves_nothing(INT_MAX, INT_MAX, 0, 0, 64, 0, 0); }, 1},
+     [] {
+         Bitmap g = plain(40, 30, kGround);
+         sprite(g.get(), nullptr, 10, 10, 0, 0, 0, 0, 0);
+         return untouched(g.get(), kGround);
+     },
+     1},
+    {"sprite_at_the_largest_position",
+     [] { return sprite_leaves_nothing(10, 10, INT_MAX, INT_MAX, 0, 0, 0); }, 1},
+    {"sprite_at_the_smallest_position",
+     [] { return sprite_leaves_nothing(10, 10, INT_MIN, INT_MIN, 0, 0, 0); }, 1},
+    {"sprite_grown_by_the_most",
+     [] { return sprite_leaves_nothing(10, 10, INT_MAX, 0, 0, INT_MAX, INT_MAX); }, 1},
+    {"sprite_shrunk_by_the_most",
+     [] { return sprite_leaves_nothing(10, 10, 5, 5, 0, INT_MIN, INT_MIN); }, 1},
+    {"sprite_of_the_largest_size",
+     [] { return sprite_leaves_nothing(INT_MAX, INT_MAX, 0, 0, 64, 0, 0); }, 1},
     {"sprite_turned_by_the_largest_angle_is_turned_by_255",
      [] {
          Bitmap a = plain(40, 30, kGround), b = plain(40, 30, kGround), s = plain(10, 6, kInk);
@@ -560,39 +609,70 @@ const Call kCalls[] = {
          sprite(b.get(), s.get(), 10, 6, 15, 12, 255, 0, 0);
          return Outcome{{"drawn as at 255", pixel_difference(b.get(), a.get()).none()},
                         {"ground untouched", untouched(a.get(), kGround)}};
-     }, Outcome{{"drawn as at 255", 1}, {"ground untouched", 0}}},
+     },
+     Outcome{{"drawn as at 255", 1}, {"ground untouched", 0}}},
     // Pictures of other depths are converted, transparency kept; the screen is refused.
     {"other_depth_sprite_8_bits", [] { return sprite_same_as_32_bits(8); }, kAsIn32Bits},
     {"other_depth_sprite_16_bits", [] { return sprite_same_as_32_bits(16); }, kAsIn32Bits},
     {"other_depth_sprite_24_bits", [] { return sprite_same_as_32_bits(24); }, kAsIn32Bits},
     {"sprite_of_the_screen",
-     [] { open_display(); Bitmap g = plain(40, 30, kGround); sprite(g.get(), screen, 10, 10, 5, 5, 0, 0, 0); return untouched(g.get(), kGround); }, 1},
+     [] {
+         open_display();
+         Bitmap g = plain(40, 30, kGround);
+         sprite(g.get(), screen, 10, 10, 5, 5, 0, 0, 0);
+         return untouched(g.get(), kGround);
+     },
+     1},
 
     // doppiobuffering: null bitmaps make the call do nothing; no retrace wait without a
     // display.
     {"doppiobuffering_null_buffer",
-     [] { Bitmap d = plain(40, 30, kGround); doppiobuffering(60, nullptr, d.get(), 1, 0, 0); return untouched(d.get(), kGround); }, 1},
+     [] {
+         Bitmap d = plain(40, 30, kGround);
+         doppiobuffering(60, nullptr, d.get(), 1, 0, 0);
+         return untouched(d.get(), kGround);
+     },
+     1},
     {"doppiobuffering_null_dest",
-     [] { Bitmap b = plain(40, 30, kInk); doppiobuffering(60, b.get(), nullptr, 1, 0, 0); return untouched(b.get(), kInk); }, 1},
+     [] {
+         Bitmap b = plain(40, 30, kInk);
+         doppiobuffering(60, b.get(), nullptr, 1, 0, 0);
+         return untouched(b.get(), kInk);
+     },
+     1},
     {"doppiobuffering_vsync_without_a_display",
      [] {
          Bitmap b = plain(40, 30, kInk), d = plain(40, 30, kGround);
          pacing::rallentatore = 3;   // as a slow-down toward the target would leave it
          doppiobuffering(60, b.get(), d.get(), 1, 0, 0);
          return untouched(b.get(), 0x000000);
-     }, 1},
+     },
+     1},
 
     // livscroll: sizes it does not take, null bitmaps and far turning points draw nothing;
     // steps and angles at the ends of the range go on as small ones do.
     {"livscroll_null_picture",
-     [] { Bitmap d = plain(128, 96, kGround); livscroll(nullptr, d.get(), 64, 48, 1, 1, 0, 0, 0); return untouched(d.get(), kGround); }, 1},
+     [] {
+         Bitmap d = plain(128, 96, kGround);
+         livscroll(nullptr, d.get(), 64, 48, 1, 1, 0, 0, 0);
+         return untouched(d.get(), kGround);
+     },
+     1},
     {"livscroll_null_dest",
-     [] { Bitmap i = plain(64, 48, kInk); livscroll(i.get(), nullptr, 64, 48, 1, 1, 0, 0, 0); return 0; }, 0},
+     [] {
+         Bitmap i = plain(64, 48, kInk);
+         livscroll(i.get(), nullptr, 64, 48, 1, 1, 0, 0, 0);
+         return 0;
+     },
+     0},
     {"livscroll_width_of_one", [] { return scroll_leaves_nothing(1, 48, 1, 1, 0, 0, 0); }, 1},
-    {"livscroll_height_of_10000", [] { return scroll_leaves_nothing(64, 10000, 1, 1, 0, 0, 0); }, 1},
-    {"livscroll_width_of_one_sets_nothing_up", [] { return scroll_refused(1, 10); }, kScrollRefusal},
+    {"livscroll_height_of_10000", [] { return scroll_leaves_nothing(64, 10000, 1, 1, 0, 0, 0); },
+     1},
+    {"livscroll_width_of_one_sets_nothing_up", [] { return scroll_refused(1, 10); },
+     kScrollRefusal},
     {"livscroll_negative_width", [] { return scroll_refused(-4, 10); }, kScrollRefusal},
-    {"livscroll_height_of_10000_sets_nothing_up", [] { return scroll_refused(20, 10000); }, kScrollRefusal},
+    {"livscroll_height_of_10000_sets_nothing_up", [] { return scroll_refused(20, 10000); },
+     kScrollRefusal},
     {"livscroll_height_of_one", [] { return scroll_refused(20, 1); }, kScrollRefusal},
     {"livscroll_height_of_0", [] { return scroll_refused(20, 0); }, kScrollRefusal},
     {"livscroll_negative_height", [] { return scroll_refused(20, -3); }, kScrollRefusal},
@@ -601,15 +681,23 @@ const Call kCalls[] = {
     // is made, and a later call of a size that fits starts the scroller.
     {"livscroll_strip_past_the_int_range",
      [] {
-         return Outcome{{"refused", scroll_refused(357913942, 2) == kScrollRefusal},
-                        {"then a size that fits draws", !scroll_leaves_nothing(64, 48, 1, 1, 0, 0, 0)}};
-     }, Outcome{{"refused", 1}, {"then a size that fits draws", 1}}},
-    {"livscroll_tall_strip_past_the_int_range", [] { return scroll_refused(5395688, 100); }, kScrollRefusal},
+         return Outcome{
+             {"refused", scroll_refused(357913942, 2) == kScrollRefusal},
+             {"then a size that fits draws", !scroll_leaves_nothing(64, 48, 1, 1, 0, 0, 0)}};
+     },
+     Outcome{{"refused", 1}, {"then a size that fits draws", 1}}},
+    {"livscroll_tall_strip_past_the_int_range", [] { return scroll_refused(5395688, 100); },
+     kScrollRefusal},
     {"other_depth_livscroll_8_bits", [] { return livscroll_same_as_32_bits(8); }, kAsIn32Bits},
     {"other_depth_livscroll_16_bits", [] { return livscroll_same_as_32_bits(16); }, kAsIn32Bits},
     {"other_depth_livscroll_24_bits", [] { return livscroll_same_as_32_bits(24); }, kAsIn32Bits},
     {"livscroll_of_the_screen",
-     [] { open_display(); Bitmap d = plain(128, 96, kGround); livscroll(screen, d.get(), 64, 48, 1, 1, 0, 0, 0); return Outcome{{"untouched", untouched(d.get(), kGround)}, {"array", scroller::array}}; },
+     [] {
+         open_display();
+         Bitmap d = plain(128, 96, kGround);
+         livscroll(screen, d.get(), 64, 48, 1, 1, 0, 0, 0);
+         return Outcome{{"untouched", untouched(d.get(), kGround)}, {"array", scroller::array}};
+     },
      kScrollRefusal},
     {"livscroll_taller_than_the_first_call",
      [] {
@@ -619,25 +707,40 @@ const Call kCalls[] = {
          const long drawn = pixel_difference(ground.get(), everywhere(kGround)).count;
          clear_to_color(ground.get(), colour(kGround));
          livscroll(img.get(), ground.get(), 20, 19, 0, 0, 0, 0, 0);
-         return Outcome{{"pixels the first call drew", drawn}, {"taller call untouched", untouched(ground.get(), kGround)}};
-     }, Outcome{{"pixels the first call drew", 10 * 9}, {"taller call untouched", 1}}},
-    {"livscroll_turning_point_at_the_largest_position", [] { return scroll_leaves_nothing(64, 48, 1, 1, INT_MAX, INT_MAX, 0); }, 1},
-    {"livscroll_without_bitmaps_sets_nothing_up", [] { return scroll_without_bitmaps(false); }, kScrollWithoutBitmaps},
-    {"livscroll_without_bitmaps_after_set_up_moves_nothing", [] { return scroll_without_bitmaps(true); }, kScrollWithoutBitmaps},
+         return Outcome{{"pixels the first call drew", drawn},
+                        {"taller call untouched", untouched(ground.get(), kGround)}};
+     },
+     Outcome{{"pixels the first call drew", 10 * 9}, {"taller call untouched", 1}}},
+    {"livscroll_turning_point_at_the_largest_position",
+     [] { return scroll_leaves_nothing(64, 48, 1, 1, INT_MAX, INT_MAX, 0); }, 1},
+    {"livscroll_without_bitmaps_sets_nothing_up", [] { return scroll_without_bitmaps(false); },
+     kScrollWithoutBitmaps},
+    {"livscroll_without_bitmaps_after_set_up_moves_nothing",
+     [] { return scroll_without_bitmaps(true); }, kScrollWithoutBitmaps},
     // Turning points beyond the reach of 16.16 fixed point, sums past INT_MAX included.
-    {"livscroll_turning_point_px_largest", [] { return scroll_far_off(INT_MAX, 0); }, kScrollFarOff},
-    {"livscroll_turning_point_px_plus_w_over_4_past_the_int_range", [] { return scroll_far_off(INT_MAX - 5, 0); }, kScrollFarOff},
-    {"livscroll_turning_point_px_smallest", [] { return scroll_far_off(INT_MIN, 0); }, kScrollFarOff},
-    {"livscroll_turning_point_py_largest", [] { return scroll_far_off(0, INT_MAX); }, kScrollFarOff},
-    {"livscroll_turning_point_py_smallest", [] { return scroll_far_off(0, INT_MIN); }, kScrollFarOff},
-    {"livscroll_turning_point_px_past_32767", [] { return scroll_far_off(32768, 10); }, kScrollFarOff},
-    {"livscroll_turning_point_py_below_minus_32768", [] { return scroll_far_off(10, -40000); }, kScrollFarOff},
-    {"livscroll_steps_at_the_ends_of_the_range", [] { return scroll_leaves_nothing(64, 48, INT_MAX, INT_MIN, 0, 0, 0, 5); }, 0},
+    {"livscroll_turning_point_px_largest", [] { return scroll_far_off(INT_MAX, 0); },
+     kScrollFarOff},
+    {"livscroll_turning_point_px_plus_w_over_4_past_the_int_range",
+     [] { return scroll_far_off(INT_MAX - 5, 0); }, kScrollFarOff},
+    {"livscroll_turning_point_px_smallest", [] { return scroll_far_off(INT_MIN, 0); },
+     kScrollFarOff},
+    {"livscroll_turning_point_py_largest", [] { return scroll_far_off(0, INT_MAX); },
+     kScrollFarOff},
+    {"livscroll_turning_point_py_smallest", [] { return scroll_far_off(0, INT_MIN); },
+     kScrollFarOff},
+    {"livscroll_turning_point_px_past_32767", [] { return scroll_far_off(32768, 10); },
+     kScrollFarOff},
+    {"livscroll_turning_point_py_below_minus_32768", [] { return scroll_far_off(10, -40000); },
+     kScrollFarOff},
+    {"livscroll_steps_at_the_ends_of_the_range",
+     [] { return scroll_leaves_nothing(64, 48, INT_MAX, INT_MIN, 0, 0, 0, 5); }, 0},
     {"livscroll_largest_angles",
      [] {
-         return Outcome{{"INT_MAX leaves nothing", scroll_leaves_nothing(64, 48, 1, 1, 0, 0, INT_MAX, 3)},
-                        {"INT_MIN leaves nothing", scroll_leaves_nothing(64, 48, 1, 1, 0, 0, INT_MIN, 3)}};
-     }, Outcome{{"INT_MAX leaves nothing", 0}, {"INT_MIN leaves nothing", 0}}},
+         return Outcome{
+             {"INT_MAX leaves nothing", scroll_leaves_nothing(64, 48, 1, 1, 0, 0, INT_MAX, 3)},
+             {"INT_MIN leaves nothing", scroll_leaves_nothing(64, 48, 1, 1, 0, 0, INT_MIN, 3)}};
+     },
+     Outcome{{"INT_MAX leaves nothing", 0}, {"INT_MIN leaves nothing", 0}}},
 
     // dissolvenza: null bitmaps, and a colour stand-in too large to make, draw nothing.
     {"dissolvenza_null_work", [] { return fade_refused(false, true); }, kFadeRefusal},
@@ -646,18 +749,26 @@ const Call kCalls[] = {
     {"dissolvenza_stand_in_past_the_int_range",
      [] {
          Bitmap w = plain(40, 30, kGround), d = plain(40, 30, kGround);
-         dissolvenza(w.get(), d.get(), nullptr, colour(kInk), nullptr, colour(kInk), 100000, 100000, 128);
+         dissolvenza(w.get(), d.get(), nullptr, colour(kInk), nullptr, colour(kInk), 100000, 100000,
+                     128);
          return untouched(d.get(), kGround);
-     }, 1},
+     },
+     1},
     // Pictures of other depths are converted to work's; a work of 15 bits or more
     // composes in its own depth; an 8-bit work and the screen as a picture draw nothing.
     {"other_depth_dissolvenza_8_bits", [] { return dissolvenza_same_as_32_bits(8); }, kAsIn32Bits},
-    {"other_depth_dissolvenza_16_bits", [] { return dissolvenza_same_as_32_bits(16); }, kAsIn32Bits},
-    {"other_depth_dissolvenza_24_bits", [] { return dissolvenza_same_as_32_bits(24); }, kAsIn32Bits},
-    {"other_depth_dissolvenza_16_bit_work_colours_at_0", [] { return fade_in_work_of(16, 0, false); }, kAsInA32BitWork},
-    {"other_depth_dissolvenza_16_bit_work_colours_at_255", [] { return fade_in_work_of(16, 255, false); }, kAsInA32BitWork},
-    {"other_depth_dissolvenza_16_bit_work_pictures_at_255", [] { return fade_in_work_of(16, 255, true); }, kAsInA32BitWork},
-    {"other_depth_dissolvenza_24_bit_work_pictures_at_0", [] { return fade_in_work_of(24, 0, true); }, kAsInA32BitWork},
+    {"other_depth_dissolvenza_16_bits", [] { return dissolvenza_same_as_32_bits(16); },
+     kAsIn32Bits},
+    {"other_depth_dissolvenza_24_bits", [] { return dissolvenza_same_as_32_bits(24); },
+     kAsIn32Bits},
+    {"other_depth_dissolvenza_16_bit_work_colours_at_0",
+     [] { return fade_in_work_of(16, 0, false); }, kAsInA32BitWork},
+    {"other_depth_dissolvenza_16_bit_work_colours_at_255",
+     [] { return fade_in_work_of(16, 255, false); }, kAsInA32BitWork},
+    {"other_depth_dissolvenza_16_bit_work_pictures_at_255",
+     [] { return fade_in_work_of(16, 255, true); }, kAsInA32BitWork},
+    {"other_depth_dissolvenza_24_bit_work_pictures_at_0",
+     [] { return fade_in_work_of(24, 0, true); }, kAsInA32BitWork},
     {"other_depth_dissolvenza_8_bit_work",
      [] {
          fade::dissflag = 0;   // as in a process of its own (under valgrind the rows share one)
@@ -665,8 +776,10 @@ const Call kCalls[] = {
          clear(work.get());
          dissolvenza(work.get(), d.get(), nullptr, 1, nullptr, 2, 40, 30, 128);
          dissolvenza(work.get(), d.get(), a.get(), 0, a.get(), 0, 40, 30, 128);
-         return Outcome{{"dest untouched", untouched(d.get(), kGround)}, {"dissflag", fade::dissflag}};
-     }, Outcome{{"dest untouched", 1}, {"dissflag", 0}}},
+         return Outcome{{"dest untouched", untouched(d.get(), kGround)},
+                        {"dissflag", fade::dissflag}};
+     },
+     Outcome{{"dest untouched", 1}, {"dissflag", 0}}},
     {"dissolvenza_of_the_screen",
      [] {
          open_display();
@@ -676,56 +789,86 @@ const Call kCalls[] = {
          return Outcome{{"work untouched", untouched(w.get(), kGround)},
                         {"dest untouched", untouched(d.get(), kGround)},
                         {"dissflag", fade::dissflag}};
-     }, kFadeRefusal},
+     },
+     kFadeRefusal},
 
     // dissolvcas: what cannot run ends at once (1); a block larger than the area is one
     // block, and the run ends.
-    {"dissolvcas_null_work", [] { return cas_refused(false, false, true, 48, 40, 8); }, cas_refusal(false)},
-    {"dissolvcas_null_work_during_a_run", [] { return cas_refused(true, false, true, 48, 40, 8); }, cas_refusal(false)},
-    {"dissolvcas_null_dest", [] { return cas_refused(false, true, false, 48, 40, 8); }, cas_refusal(false)},
-    {"dissolvcas_null_dest_during_a_run", [] { return cas_refused(true, true, false, 48, 40, 8); }, cas_refusal(false)},
-    {"dissolvcas_block_of_0", [] { return cas_refused(false, true, true, 64, 64, 0); }, cas_refusal(false)},
-    {"dissolvcas_negative_block", [] { return cas_refused(false, true, true, 64, 64, -8); }, cas_refusal(false)},
-    {"dissolvcas_width_of_0", [] { return cas_refused(false, true, true, 0, 64, 8); }, cas_refusal(false)},
-    {"dissolvcas_height_of_0", [] { return cas_refused(false, true, true, 64, 0, 8); }, cas_refusal(false)},
-    {"dissolvcas_negative_width", [] { return cas_refused(false, true, true, -64, 64, 8); }, cas_refusal(false)},
-    {"dissolvcas_negative_height", [] { return cas_refused(false, true, true, 64, -1, 8); }, cas_refusal(false)},
+    {"dissolvcas_null_work", [] { return cas_refused(false, false, true, 48, 40, 8); },
+     cas_refusal(false)},
+    {"dissolvcas_null_work_during_a_run", [] { return cas_refused(true, false, true, 48, 40, 8); },
+     cas_refusal(false)},
+    {"dissolvcas_null_dest", [] { return cas_refused(false, true, false, 48, 40, 8); },
+     cas_refusal(false)},
+    {"dissolvcas_null_dest_during_a_run", [] { return cas_refused(true, true, false, 48, 40, 8); },
+     cas_refusal(false)},
+    {"dissolvcas_block_of_0", [] { return cas_refused(false, true, true, 64, 64, 0); },
+     cas_refusal(false)},
+    {"dissolvcas_negative_block", [] { return cas_refused(false, true, true, 64, 64, -8); },
+     cas_refusal(false)},
+    {"dissolvcas_width_of_0", [] { return cas_refused(false, true, true, 0, 64, 8); },
+     cas_refusal(false)},
+    {"dissolvcas_height_of_0", [] { return cas_refused(false, true, true, 64, 0, 8); },
+     cas_refusal(false)},
+    {"dissolvcas_negative_width", [] { return cas_refused(false, true, true, -64, 64, 8); },
+     cas_refusal(false)},
+    {"dissolvcas_negative_height", [] { return cas_refused(false, true, true, 64, -1, 8); },
+     cas_refusal(false)},
     // Areas no bitmap can hold: the block's corner is drawn, then the run ends.
-    {"dissolvcas_area_no_bitmap_can_hold", [] { return cas_refused(false, true, true, 30000, 30000, 8); }, cas_refusal(true)},
-    {"dissolvcas_area_no_bitmap_can_hold_during_a_run", [] { return cas_refused(true, true, true, 30000, 30000, 8); }, cas_refusal(true)},
-    {"dissolvcas_area_counted_past_the_int_range", [] { return cas_refused(false, true, true, 50000, 50000, 40000); }, cas_refusal(true)},
-    {"dissolvcas_area_counted_past_the_int_range_during_a_run", [] { return cas_refused(true, true, true, 50000, 50000, 40000); }, cas_refusal(true)},
+    {"dissolvcas_area_no_bitmap_can_hold",
+     [] { return cas_refused(false, true, true, 30000, 30000, 8); }, cas_refusal(true)},
+    {"dissolvcas_area_no_bitmap_can_hold_during_a_run",
+     [] { return cas_refused(true, true, true, 30000, 30000, 8); }, cas_refusal(true)},
+    {"dissolvcas_area_counted_past_the_int_range",
+     [] { return cas_refused(false, true, true, 50000, 50000, 40000); }, cas_refusal(true)},
+    {"dissolvcas_area_counted_past_the_int_range_during_a_run",
+     [] { return cas_refused(true, true, true, 50000, 50000, 40000); }, cas_refusal(true)},
     // No block of 50000 x 50000 fits: a run of no blocks, whose picture (A) reaches work.
     {"dissolvcas_block_squared_past_the_int_range",
-     [] { return cas_refused(false, true, true, 48, 40, 50000, WorkAfter::HoldsA); }, cas_refusal(true, WorkAfter::HoldsA)},
+     [] { return cas_refused(false, true, true, 48, 40, 50000, WorkAfter::HoldsA); },
+     cas_refusal(true, WorkAfter::HoldsA)},
     {"dissolvcas_block_squared_past_the_int_range_during_a_run",
-     [] { return cas_refused(true, true, true, 48, 40, 50000, WorkAfter::NotLooked); }, cas_refusal(true, WorkAfter::NotLooked)},
-    {"dissolvcas_block_squared_past_the_int_range_ends", [] { return cas_ends_within(40, 30, 65536, 5); }, 1},
+     [] { return cas_refused(true, true, true, 48, 40, 50000, WorkAfter::NotLooked); },
+     cas_refusal(true, WorkAfter::NotLooked)},
+    {"dissolvcas_block_squared_past_the_int_range_ends",
+     [] { return cas_ends_within(40, 30, 65536, 5); }, 1},
     {"dissolvcas_largest_block_ends", [] { return cas_ends_within(40, 30, INT_MAX, 5); }, 1},
 
     // dissolvworm: what cannot run ends at once (1); new sizes midway start a new run,
     // which ends.
     {"dissolvworm_null_dest", [] { return worm_refused(false, false, 64, 480, 4); }, kWormRefusal},
-    {"dissolvworm_null_dest_during_a_run", [] { return worm_refused(true, false, 64, 480, 4); }, kWormRefusal},
+    {"dissolvworm_null_dest_during_a_run", [] { return worm_refused(true, false, 64, 480, 4); },
+     kWormRefusal},
     {"dissolvworm_step_of_0", [] { return worm_refused(false, true, 64, 480, 0); }, kWormRefusal},
-    {"dissolvworm_negative_step", [] { return worm_refused(false, true, 64, 480, -8); }, kWormRefusal},
-    {"dissolvworm_step_wider_than_the_area", [] { return worm_refused(false, true, 64, 480, 65); }, kWormRefusal},
+    {"dissolvworm_negative_step", [] { return worm_refused(false, true, 64, 480, -8); },
+     kWormRefusal},
+    {"dissolvworm_step_wider_than_the_area", [] { return worm_refused(false, true, 64, 480, 65); },
+     kWormRefusal},
     {"dissolvworm_height_of_19", [] { return worm_refused(false, true, 64, 19, 8); }, kWormRefusal},
     {"dissolvworm_height_of_0", [] { return worm_refused(false, true, 64, 0, 8); }, kWormRefusal},
     {"dissolvworm_width_of_0", [] { return worm_refused(false, true, 0, 480, 1); }, kWormRefusal},
-    {"dissolvworm_width_of_10000", [] { return worm_refused(false, true, 10000, 20, 100); }, kWormRefusal},
-    {"dissolvworm_area_no_bitmap_can_hold", [] { return worm_refused(false, true, 9999, 60000, 4); }, kWormRefusal},
-    {"dissolvworm_area_no_bitmap_can_hold_during_a_run", [] { return worm_refused(true, true, 9999, 60000, 4); }, kWormRefusal},
-    {"dissolvworm_height_past_the_int_range", [] { return worm_refused(false, true, 9999, INT_MAX, 4); }, kWormRefusal},
-    {"dissolvworm_height_past_the_int_range_during_a_run", [] { return worm_refused(true, true, 9999, INT_MAX, 4); }, kWormRefusal},
+    {"dissolvworm_width_of_10000", [] { return worm_refused(false, true, 10000, 20, 100); },
+     kWormRefusal},
+    {"dissolvworm_area_no_bitmap_can_hold",
+     [] { return worm_refused(false, true, 9999, 60000, 4); }, kWormRefusal},
+    {"dissolvworm_area_no_bitmap_can_hold_during_a_run",
+     [] { return worm_refused(true, true, 9999, 60000, 4); }, kWormRefusal},
+    {"dissolvworm_height_past_the_int_range",
+     [] { return worm_refused(false, true, 9999, INT_MAX, 4); }, kWormRefusal},
+    {"dissolvworm_height_past_the_int_range_during_a_run",
+     [] { return worm_refused(true, true, 9999, INT_MAX, 4); }, kWormRefusal},
     // A negative speed would carry the columns back up for ever: refused, at the start
     // and midway.
-    {"dissolvworm_negative_speed", [] { return worm_refused(false, true, 64, 480, 4, -3); }, kWormRefusal},
-    {"dissolvworm_smallest_speed", [] { return worm_refused(false, true, 64, 480, 4, INT_MIN); }, kWormRefusal},
-    {"dissolvworm_negative_speed_during_a_run", [] { return worm_refused(true, true, 64, 480, 4, -3); }, kWormRefusal},
+    {"dissolvworm_negative_speed", [] { return worm_refused(false, true, 64, 480, 4, -3); },
+     kWormRefusal},
+    {"dissolvworm_smallest_speed", [] { return worm_refused(false, true, 64, 480, 4, INT_MIN); },
+     kWormRefusal},
+    {"dissolvworm_negative_speed_during_a_run",
+     [] { return worm_refused(true, true, 64, 480, 4, -3); }, kWormRefusal},
     {"dissolvworm_step_changed_midway_ends", [] { return worm_changed(40, 30, 4, 40, 30, 9); }, 1},
     {"dissolvworm_width_changed_midway_ends", [] { return worm_changed(40, 30, 4, 24, 30, 4); }, 1},
-    {"dissolvworm_height_changed_midway_ends", [] { return worm_changed(40, 30, 4, 40, 60, 4); }, 1},
+    {"dissolvworm_height_changed_midway_ends", [] { return worm_changed(40, 30, 4, 40, 60, 4); },
+     1},
 
     // Music: null records and names, and files that are no MP3.
     {"open_mp3_file_null_name", [] { return open_mp3_file(nullptr) == nullptr; }, 1},
@@ -733,7 +876,12 @@ const Call kCalls[] = {
     {"open_mp3_file_empty", [] { return open_mp3_file("/dev/null") == nullptr; }, 1},
     {"play_mp3_file_null", [] { return play_mp3_file(nullptr, 32768, 255, 128); }, -1},
     {"poll_mp3_file_null", [] { return poll_mp3_file(nullptr); }, -1},
-    {"close_mp3_file_null", [] { close_mp3_file(nullptr); return 0; }, 0},
+    {"close_mp3_file_null",
+     [] {
+         close_mp3_file(nullptr);
+         return 0;
+     },
+     0},
     // No sound output installed: play starts nothing (and gives 0), the polls say so.
     {"music_without_sound", [] { return without_sound(); },
      Outcome{{"play", 0}, {"audio stream", 0}, {"poll 1", -1}, {"poll 2", -1}, {"poll 3", -1}}},
@@ -746,18 +894,30 @@ const Call kCalls[] = {
                    {"1 048 576", play_mp3_file(rec, 1048576, 255, 128)}};
          close_mp3_file(rec);
          return o;
-     }, Outcome{{"1 048 577", -1}, {"INT_MAX", -1}, {"1 048 576", 0}}},
+     },
+     Outcome{{"1 048 577", -1}, {"INT_MAX", -1}, {"1 048 576", 0}}},
     {"poll_mp3_file_reads_the_blocks_of_one_tag_at_most",
      [] {
          const long long n = blocks_read_by_one_poll();
-         return Outcome{{"read past most of a tag", n > 8000}, {"no more than one tag's blocks", n <= music::most_reads(music::kBlock)}};
-     }, Outcome{{"read past most of a tag", 1}, {"no more than one tag's blocks", 1}}},
+         return Outcome{{"read past most of a tag", n > 8000},
+                        {"no more than one tag's blocks", n <= music::most_reads(music::kBlock)}};
+     },
+     Outcome{{"read past most of a tag", 1}, {"no more than one tag's blocks", 1}}},
 
     // Presentation without a display, and before the demo's bitmaps exist.
     {"renderGL_without_a_display",
-     [] { Bitmap s = plain(40, 30, kInk); renderGL(40, 30, 0, 0, 0, 0, 0, 0, s.get()); return Outcome{{"GLcr_bmp", present::GLcr_bmp}}; },
+     [] {
+         Bitmap s = plain(40, 30, kInk);
+         renderGL(40, 30, 0, 0, 0, 0, 0, 0, s.get());
+         return Outcome{{"GLcr_bmp", present::GLcr_bmp}};
+     },
      Outcome{{"GLcr_bmp", 0}}},
-    {"doublebuffering_before_the_bitmaps_exist", [] { doublebuffering(); return 0; }, 0},
+    {"doublebuffering_before_the_bitmaps_exist",
+     [] {
+         doublebuffering();
+         return 0;
+     },
+     0},
     // The copy and the clear need no display.
     {"doublebuffering_without_a_display_copies_and_clears",
      [] {
@@ -766,35 +926,64 @@ const Call kCalls[] = {
          gl = g.get();
          doublebuffering();
          buf = gl = nullptr;
-         return Outcome{{"gl is buf's frame", untouched(g.get(), 0xFFFFFF)}, {"buf cleared", untouched(b.get(), 0x000000)}};
-     }, Outcome{{"gl is buf's frame", 1}, {"buf cleared", 1}}},
+         return Outcome{{"gl is buf's frame", untouched(g.get(), 0xFFFFFF)},
+                        {"buf cleared", untouched(b.get(), 0x000000)}};
+     },
+     Outcome{{"gl is buf's frame", 1}, {"buf cleared", 1}}},
     {"renderGL_of_no_size_on_the_display",
-     [] { open_display(); Bitmap s = plain(40, 30, kInk); renderGL(0, -4, 0, 0, 0, 0, 0, 0, s.get()); return 0; }, 0},
+     [] {
+         open_display();
+         Bitmap s = plain(40, 30, kInk);
+         renderGL(0, -4, 0, 0, 0, 0, 0, 0, s.get());
+         return 0;
+     },
+     0},
     // A first call of no size makes no staging bitmap; the first real one does, and shows.
     {"renderGL_of_no_size_first_makes_no_staging_bitmap",
      [] {
          open_display();
          Bitmap s = plain(640, 480, kInk);
          Outcome o{};
-         for (auto size : {std::pair{0, 480}, std::pair{640, 0}, std::pair{-5, -5}, std::pair{640, 480}}) {
+         for (auto size :
+              {std::pair{0, 480}, std::pair{640, 0}, std::pair{-5, -5}, std::pair{640, 480}}) {
              renderGL(size.first, size.second, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, s.get());
-             o.values.push_back({"GLcr_bmp after " + std::to_string(size.first) + " x " + std::to_string(size.second),
+             o.values.push_back({"GLcr_bmp after " + std::to_string(size.first) + " x " +
+                                     std::to_string(size.second),
                                  present::GLcr_bmp});
          }
          o.values.push_back({"shows the picture", read_front().at(320, 240) == kInk});
          return o;
      },
-     Outcome{{"GLcr_bmp after 0 x 480", 0}, {"GLcr_bmp after 640 x 0", 0}, {"GLcr_bmp after -5 x -5", 0},
-             {"GLcr_bmp after 640 x 480", 1}, {"shows the picture", 1}}},
+     Outcome{{"GLcr_bmp after 0 x 480", 0},
+             {"GLcr_bmp after 640 x 0", 0},
+             {"GLcr_bmp after -5 x -5", 0},
+             {"GLcr_bmp after 640 x 480", 1},
+             {"shows the picture", 1}}},
     {"renderGL_null_picture_on_the_display",
-     [] { return presentation_untouched([] { renderGL(640, 480, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, nullptr); }); },
+     [] {
+         return presentation_untouched(
+             [] { renderGL(640, 480, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, nullptr); });
+     },
      kPresentationUntouched},
     {"doublebuffering_without_buf_on_the_display",
-     [] { return presentation_untouched([] { buf = nullptr; doublebuffering(); }); }, kPresentationUntouched},
+     [] {
+         return presentation_untouched([] {
+             buf = nullptr;
+             doublebuffering();
+         });
+     },
+     kPresentationUntouched},
     {"doublebuffering_without_gl_on_the_display",
-     [] { return presentation_untouched([] { gl = nullptr; doublebuffering(); }); }, kPresentationUntouched},
+     [] {
+         return presentation_untouched([] {
+             gl = nullptr;
+             doublebuffering();
+         });
+     },
+     kPresentationUntouched},
     // Sizes past what a bitmap can have: the area and the staging bitmap are refused.
-    {"dissolvcas_area_past_the_int_range", [] { return cas_run(true, true, INT_MAX, INT_MAX, 4); }, 1},
+    {"dissolvcas_area_past_the_int_range", [] { return cas_run(true, true, INT_MAX, INT_MAX, 4); },
+     1},
     // A first size the driver's textures cannot take, or past the documented 4 096 a
     // side, is refused at once; a later first call of a real size makes the staging bitmap.
     {"renderGL_first_size_past_the_bound",
@@ -808,19 +997,26 @@ const Call kCalls[] = {
          renderGL(640, 480, 0, 0, 0, 0, 0, 0, s.get());
          return Outcome{{"refused", refused},
                         {"then made", present::GLcr_bmp == 1 && present::GLbmp2->w == 640}};
-     }, Outcome{{"refused", 1}, {"then made", 1}}},
+     },
+     Outcome{{"refused", 1}, {"then made", 1}}},
     // A negative target is taken as 0 is: the loop is never slowed.
     {"doppiobuffering_negative_target",
-     [] { return Outcome{{"clears at -5", clears_over_periods(-5)}, {"clears at INT_MIN", clears_over_periods(INT_MIN)}}; },
+     [] {
+         return Outcome{{"clears at -5", clears_over_periods(-5)},
+                        {"clears at INT_MIN", clears_over_periods(INT_MIN)}};
+     },
      Outcome{{"clears at -5", 0}, {"clears at INT_MIN", 0}}},
     {"renderGL_past_the_int_range_on_the_display",
-     [] { open_display(); Bitmap s = plain(40, 30, kInk); renderGL(INT_MAX, INT_MAX, 0, 0, 0, 0, 0, 0, s.get()); return 0; }, 0},
+     [] {
+         open_display();
+         Bitmap s = plain(40, 30, kInk);
+         renderGL(INT_MAX, INT_MAX, 0, 0, 0, 0, 0, 0, s.get());
+         return 0;
+     },
+     0},
 };
 
-void PrintTo(const Call &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const Call &c, std::ostream *os) { *os << c.name; }
 
 class HostileCall : public ::testing::TestWithParam<Call> {};
 
@@ -875,14 +1071,18 @@ const Call kOutOfOrder[] = {
      [] {
          PALETTE pal;
          BITMAP *b = nullptr;
-         const std::string text = said([&] { b = vemo_load_picture("hostile", data_file("vemo2a.bmp").c_str(), pal); });
-         return b == nullptr && says(text, "hostile: cannot load") && says(text, "Allegro is not started");
-     }, 1},
+         const std::string text =
+             said([&] { b = vemo_load_picture("hostile", data_file("vemo2a.bmp").c_str(), pal); });
+         return b == nullptr && says(text, "hostile: cannot load") &&
+                says(text, "Allegro is not started");
+     },
+     1},
     {"gfxGL_before_allegro_init",
      [] {
          const std::string text = said([] { gfxGL(640, 480, 0, 32); });
          return screen == nullptr && says(text, "gfxGL: cannot open") && says(text, "allegro_init");
-     }, 1},
+     },
+     1},
     // The second call changes nothing: the display, the frame bitmaps and the shut-down
     // are those of the first.
     {"vemo_start_a_second_time",
@@ -898,24 +1098,23 @@ const Call kOutOfOrder[] = {
              return again == 1 && same &&
                     says(text, "hostile: vemo_start was called a second time") && vemo_end() == 0;
          });
-     }, 1},
+     },
+     1},
     {"vemo_start_after_allegro_init",
      []() -> int {
          if (allegro_init() != 0)
              return 0;
          int status = 0;
          const std::string text = said([&] { status = vemo_start("hostile"); });
-         return status == 1 && screen == nullptr && says(text, "Allegro was started before vemo_start");
-     }, 1},
+         return status == 1 && screen == nullptr &&
+                says(text, "Allegro was started before vemo_start");
+     },
+     1},
 };
 
 class OutOfOrderCall : public ::testing::TestWithParam<Call> {};
 
-TEST_P(OutOfOrderCall, IsRefusedWithAMessage)
-{
-    EXPECT_EQ(GetParam().run(), GetParam().want);
-}
+TEST_P(OutOfOrderCall, IsRefusedWithAMessage) { EXPECT_EQ(GetParam().run(), GetParam().want); }
 
 INSTANTIATE_TEST_SUITE_P(Toolkit, OutOfOrderCall, ::testing::ValuesIn(kOutOfOrder), row_name);
 }
-

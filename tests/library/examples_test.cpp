@@ -22,16 +22,11 @@ struct Example {
 };
 // looping_music runs without a sound device here, so it says it is silent.
 const Example kExamples[] = {
-    {"first_frame", 0xFAC828, nullptr},
-    {"turning_sprite", 0x28C85A, nullptr},
-    {"transitions", 0xE6E6E6, nullptr},
-    {"looping_music", 0xF0A028, "running silently"},
-    {"collision_walk", 0xB4503C, nullptr},
-    {"scrolling_floor", 0x5078C8, nullptr},
-    {"turning_frame", 0xFAF0C8, nullptr},
-    {"fps_overlay", 0xDC78F0, nullptr},
-    {"picture_file", 0x3C5A82, nullptr},
-    {"window_in_c", 0x5AC8FA, nullptr},
+    {"first_frame", 0xFAC828, nullptr},         {"turning_sprite", 0x28C85A, nullptr},
+    {"transitions", 0xE6E6E6, nullptr},         {"looping_music", 0xF0A028, "running silently"},
+    {"collision_walk", 0xB4503C, nullptr},      {"scrolling_floor", 0x5078C8, nullptr},
+    {"turning_frame", 0xFAF0C8, nullptr},       {"fps_overlay", 0xDC78F0, nullptr},
+    {"picture_file", 0x3C5A82, nullptr},        {"window_in_c", 0x5AC8FA, nullptr},
     {"window_and_messages", 0x1E6E5A, nullptr},
 };
 
@@ -59,10 +54,9 @@ TEST_P(ExampleRun, ShowsItsFramesAndQuitsOnEsc)
     // From the data folder, where looping_music finds the tour's tune. In the sanitizer
     // build leaks are not looked for: Mesa's driver, unloaded by the time the leak check
     // runs at exit, leaves allocations no suppression can name.
-    Program p = start_program(std::string(way.dir) + "/" + example.name,
-                              std::getenv("VEMO_DATA_DIR"),
-                              {"HOME=" + home_without_sound(),
-                               "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    Program p = start_program(
+        std::string(way.dir) + "/" + example.name, std::getenv("VEMO_DATA_DIR"),
+        {"HOME=" + home_without_sound(), "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
     // The limits are generous: on a loaded machine software OpenGL is slow to start.
     const unsigned long win = window_with_keyboard(example.name, 30);
     ASSERT_NE(win, 0u) << p.stderr_text();
@@ -97,7 +91,8 @@ TEST(LoopingMusic, PlaysTheTuneAgainEachTimeItEnds)
     const std::string home = temp_dir(), folder = temp_dir();
     const std::string raw = home + "/sound.raw";
     std::ofstream(home + "/.asoundrc") << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n"
-                                          "  file \"" << raw << "\"\n  format \"raw\"\n}\n";
+                                          "  file \""
+                                       << raw << "\"\n  format \"raw\"\n}\n";
     {
         std::ifstream tune(std::string(MP3_DIR) + "/short.mp3", std::ios::binary);
         std::ofstream(folder + "/vemo2tour.mp3", std::ios::binary) << tune.rdbuf();
@@ -116,7 +111,8 @@ TEST(LoopingMusic, PlaysTheTuneAgainEachTimeItEnds)
     };
     auto listen = [&raw]() {
         std::ifstream in(raw, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
         constexpr long kSecond = 44100;
         Heard h;
         h.frames = static_cast<long>(bytes.size() / 4);
@@ -156,9 +152,9 @@ TEST(PictureFile, SaysWhatIsWrongWithADamagedFileAndEndsWith1)
         ASSERT_TRUE(whole) << "the demo's background is not in VEMO_DATA_DIR";
         std::ofstream(folder + "/vemo2b.bmp", std::ios::binary).write(bytes.data(), 200);
     }
-    Program p = start_program(std::string(EXAMPLES_INSIDE) + "/picture_file", folder,
-                              {"HOME=" + home_without_sound(),
-                               "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    Program p = start_program(
+        std::string(EXAMPLES_INSIDE) + "/picture_file", folder,
+        {"HOME=" + home_without_sound(), "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
     EXPECT_EQ(wait_exit(p, 30), 1) << p.stderr_text();
     const std::string said = p.stderr_text();
     EXPECT_NE(said.find("picture_file"), std::string::npos) << said;
@@ -171,6 +167,7 @@ std::string row_name(const ::testing::TestParamInfo<Row> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleRun,
-                         ::testing::Combine(::testing::ValuesIn(kExamples), ::testing::ValuesIn(kWays)),
+                         ::testing::Combine(::testing::ValuesIn(kExamples),
+                                            ::testing::ValuesIn(kWays)),
                          row_name);
 }

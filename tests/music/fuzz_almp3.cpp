@@ -20,15 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 2)
         return 0;
     const bool as_file = data[0] & 1;
-    const long block = as_file ? music::kBlock : 64 + (data[0] >> 1) * 256;  // 64 .. 32 576
+    const long block = as_file ? music::kBlock : 64 + (data[0] >> 1) * 256;   // 64 .. 32 576
     PACKFILE *f = open_memory_packfile(data + 1, size - 1);
     if (!f)
         return 0;
     std::vector<unsigned char> first(music::kBlock);
-    const long len = as_file ? music::first_block(f, first.data()) : pack_fread(first.data(), block, f);
-    ALMP3_MP3STREAM *mp3 =
-        len > 0 ? vemo2gl::detail::almp3_create_mp3stream(first.data(), static_cast<int>(len), len < block ? -1 : 0)
-                : nullptr;
+    const long len =
+        as_file ? music::first_block(f, first.data()) : pack_fread(first.data(), block, f);
+    ALMP3_MP3STREAM *mp3 = len > 0 ? vemo2gl::detail::almp3_create_mp3stream(
+                                         first.data(), static_cast<int>(len), len < block ? -1 : 0)
+                                   : nullptr;
     if (mp3) {
         // Two decoded frames per buffer, as a small play length would give.
         std::vector<short> out(static_cast<size_t>(mp3->frame_samples * mp3->channels * 2));

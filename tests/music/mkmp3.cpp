@@ -182,8 +182,7 @@ Bytes ape(int version, size_t art)
     const bool header = version == 2;
     const auto frame32 = [&](unsigned flags) {
         return text("APETAGEX") + le32(version == 2 ? 2000 : 1000) +
-               le32(static_cast<unsigned>(items.size() + 32)) + le32(2) + le32(flags) +
-               Bytes(8, 0);
+               le32(static_cast<unsigned>(items.size() + 32)) + le32(2) + le32(flags) + Bytes(8, 0);
     };
     const unsigned has_header = header ? 0x80000000u : 0;
     return (header ? frame32(has_header | 0x20000000u) : Bytes{}) + items + frame32(has_header);
@@ -210,7 +209,7 @@ Bytes lyrics3()
     return text("LYRICSBEGIN" + fields + size + "LYRICS200");
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {
@@ -221,19 +220,19 @@ int main(int argc, char **argv)
     out_dir = argv[1];
     const size_t kBlock = 32768;
 
-    encode("short.mp3", 1.0, 44100, 2, 128);  // about 16 kB: one short first block
+    encode("short.mp3", 1.0, 44100, 2, 128);   // about 16 kB: one short first block
     const Bytes three = encode("three.mp3", 3.0, 44100, 2, 128);
     // Cuts fall inside a frame; the decoder drops that partial last frame.
     write("block.mp3", first(three, kBlock));
     write("block_plus1.mp3", first(three, kBlock + 1));
     const Bytes twelve = encode("twelve.mp3", 12.0, 44100, 2, 128);
     write("blocks4.mp3", first(twelve, 4 * kBlock));
-    encode("long.mp3", 20.0, 44100, 2, 128);        // about 320 kB, 10 blocks
-    encode("mono22.mp3", 4.0, 22050, 1, 32);        // MPEG-2 Layer III, mono
+    encode("long.mp3", 20.0, 44100, 2, 128);   // about 320 kB, 10 blocks
+    encode("mono22.mp3", 4.0, 22050, 1, 32);   // MPEG-2 Layer III, mono
 
     // An ID3v2.3 tag of zero padding, then bytes of junk, ahead of the first frame. The
     // tag carries a pair of Layer II headers that only skipping the tag whole avoids.
-    Bytes tagged = {'I', 'D', '3', 3, 0, 0, 0, 0, 0x0F, 0x68};  // body of 2024 bytes
+    Bytes tagged = {'I', 'D', '3', 3, 0, 0, 0, 0, 0x0F, 0x68};   // body of 2024 bytes
     Bytes body(2024, 0);
     const Bytes fake = frames(0xFD, 0x80, 0x04, 417, 2);
     std::copy(fake.begin(), fake.begin() + 4, body.begin() + 100);
@@ -261,11 +260,11 @@ int main(int argc, char **argv)
     // header then spans two blocks) and an ID3v2.4 tag with a footer; tags after the
     // audio; a first frame that is a VBR (Xing and LAME) header; files that change rate
     // or channels where they were joined; and short files whose end falls anywhere.
-    const Bytes tune = encode("tune.mp3", 2.2, 44100, 2, 128);  // a little over one block
+    const Bytes tune = encode("tune.mp3", 2.2, 44100, 2, 128);   // a little over one block
     const Bytes cover_art = id3v2(100000, 0, false) + tune;
     write("cover_art.mp3", cover_art);
-    write("tag_only.mp3", id3v2(100000, 0, false));  // nothing after the tag
-    write("tag_cut.mp3", first(cover_art, 60000));   // the file ends inside the tag
+    write("tag_only.mp3", id3v2(100000, 0, false));   // nothing after the tag
+    write("tag_cut.mp3", first(cover_art, 60000));    // the file ends inside the tag
     write("tag_past_block.mp3", id3v2(20000, kBlock + 6, false) + tune);
     write("tag_to_block_end.mp3", id3v2(20000, kBlock - 2, false) + tune);
     write("tag_footer.mp3", id3v2(40000, 0, true) + tune);
@@ -278,10 +277,10 @@ int main(int argc, char **argv)
     const Bytes one44 = encode("one44.mp3", 1.0, 44100, 2, 128);
     write("rate_change.mp3", one44 + half22);
     write("channel_change.mp3", one44 + mono44);
-    write("joined_tagged.mp3", one44 + id3v2(100000, 0, false) + one44);  // cover art between
+    write("joined_tagged.mp3", one44 + id3v2(100000, 0, false) + one44);   // cover art between
     encode("stereo22.mp3", 2.5, 22050, 2, 64);
     encode("few_frames.mp3", 0.12, 44100, 2, 128);
-    encode("stereo11.mp3", 2.0, 11025, 2, 32);  // MPEG-2.5
+    encode("stereo11.mp3", 2.0, 11025, 2, 32);   // MPEG-2.5
 
     // Seeds for the fuzz target, read as open_mp3_file reads a file (odd first byte):
     // tags longer than a block ahead of the audio, one with a footer.
@@ -298,9 +297,9 @@ int main(int argc, char **argv)
     for (int i = 0; i < 200; i++)
         prose.insert(prose.end(), text, text + sizeof text - 1);
     write("text.mp3", prose);
-    write("layer2.mp3", frames(0xFD, 0x80, 0x04, 417, 60));  // MPEG-1 Layer II, 128 kbit/s
-    write("layer1.mp3", frames(0xFF, 0x40, 0x04, 136, 60));  // MPEG-1 Layer I, 128 kbit/s
-    write("free_format.mp3", frames(0xFB, 0x00, 0x00, 417, 60));  // Layer III, no bit rate
+    write("layer2.mp3", frames(0xFD, 0x80, 0x04, 417, 60));        // MPEG-1 Layer II, 128 kbit/s
+    write("layer1.mp3", frames(0xFF, 0x40, 0x04, 136, 60));        // MPEG-1 Layer I, 128 kbit/s
+    write("free_format.mp3", frames(0xFB, 0x00, 0x00, 417, 60));   // Layer III, no bit rate
     write("tagged_layer2.mp3", id3v2(100000, 0, false) + frames(0xFD, 0x80, 0x04, 417, 60));
     return 0;
 }

@@ -22,7 +22,7 @@ namespace {
 
 std::string mp3(const std::string &name) { return std::string(MP3_DIR) + "/" + name; }
 
-const int kFrame = 4608;  // bytes of one decoded MPEG-1 stereo frame
+const int kFrame = 4608;   // bytes of one decoded MPEG-1 stereo frame
 
 // The whole file decoded by libmpg123 reading it itself, as signed 16-bit samples.
 struct Decoded {
@@ -96,7 +96,8 @@ size_t align(const std::vector<short> &cap, const Decoded &ref)
     const size_t from = heard_frame > 2048 ? heard_frame - 2048 : 0;
     for (size_t off = from; off <= heard_frame + 2048; off++) {
         long long err = 0;
-        for (size_t i = 0; i < 2048 && (off + i) * 2 + 1 < cap.size() && i * ch < ref.samples.size(); i++)
+        for (size_t i = 0;
+             i < 2048 && (off + i) * 2 + 1 < cap.size() && i * ch < ref.samples.size(); i++)
             err += std::abs(cap[(off + i) * 2] - ref.samples[i * ch]);
         if (best_err < 0 || err < best_err) {
             best_err = err;
@@ -194,7 +195,7 @@ std::vector<short> layer_decode(const std::string &file)
     return all;
 }
 
-}  // namespace
+}   // namespace
 
 // ---- Opening ---------------------------------------------------------------------------
 
@@ -202,9 +203,9 @@ TEST(OpenMp3File, RefusesWhatItCannotPlayAndKeepsNothing)
 {
     start_allegro();
     const int fds = open_descriptors();
-    for (const char *name : {"missing.mp3", "empty.mp3", "text.mp3", "layer1.mp3", "layer2.mp3",
-                             "free_format.mp3", "tagged_layer2.mp3", "tag_only.mp3",
-                             "tag_cut.mp3"}) {
+    for (const char *name :
+         {"missing.mp3", "empty.mp3", "text.mp3", "layer1.mp3", "layer2.mp3", "free_format.mp3",
+          "tagged_layer2.mp3", "tag_only.mp3", "tag_cut.mp3"}) {
         EXPECT_EQ(open_mp3_file(mp3(name).c_str()), nullptr) << name;
         EXPECT_EQ(open_descriptors(), fds) << name << " left a file open";
     }
@@ -260,10 +261,10 @@ TEST(OpenMp3File, SkipsBytesAheadOfTheFirstFrame)
 // frame, or four, and files whose end falls anywhere in a buffer.
 struct Song {
     const char *name;
-    const char *reference;  // null: the file itself
-    int len;                // buffer length for play_mp3_file, in decoded frames
-    int mixer;              // mixer rate; 0 for the file's own, so nothing is resampled
-    int period = 0;         // frames the capture mixes at a time; 0 for a quarter buffer
+    const char *reference;   // null: the file itself
+    int len;                 // buffer length for play_mp3_file, in decoded frames
+    int mixer;               // mixer rate; 0 for the file's own, so nothing is resampled
+    int period = 0;          // frames the capture mixes at a time; 0 for a quarter buffer
 };
 void PrintTo(const Song &song, std::ostream *os) { *os << song.name << " len " << song.len; }
 class PlayToTheEnd : public testing::TestWithParam<Song> {};
@@ -278,13 +279,15 @@ TEST_P(PlayToTheEnd, SoundsLikeTheDecoderThenSilence)
     const size_t ch = static_cast<size_t>(ref.channels);
     const size_t n = sounding_frames(ref.samples, ch) * ch;
     EXPECT_EQ(sounding_frames(own, ch) * ch, n);
-    EXPECT_TRUE(own.size() >= n && std::equal(ref.samples.begin(), ref.samples.begin() + static_cast<long>(n), own.begin()))
+    EXPECT_TRUE(
+        own.size() >= n &&
+        std::equal(ref.samples.begin(), ref.samples.begin() + static_cast<long>(n), own.begin()))
         << "decoded other samples than libmpg123";
 
     // The capture mixes an eighth of a buffer at a time (a power of two) unless the row
     // says otherwise, so that polls keep up however busy the machine is.
     const int mixer = song.mixer ? song.mixer : static_cast<int>(ref.rate);
-    const int samples = song.len * (ref.rate > 32000 ? 1152 : 576);  // per channel
+    const int samples = song.len * (ref.rate > 32000 ? 1152 : 576);   // per channel
     int period = 64;
     while (period * 2 <= samples * mixer / ref.rate / 8)
         period *= 2;
@@ -310,8 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Tags ahead of the audio: cover art, just past and just short of the first
         // block, an ID3v2.4 tag with a footer.
         Song{"cover_art.mp3", "tune.mp3", 4, 0}, Song{"tag_past_block.mp3", "tune.mp3", 1, 0},
-        Song{"tag_to_block_end.mp3", "tune.mp3", 4, 0},
-        Song{"tag_footer.mp3", "tune.mp3", 1, 0},
+        Song{"tag_to_block_end.mp3", "tune.mp3", 4, 0}, Song{"tag_footer.mp3", "tune.mp3", 1, 0},
         // Tags after the audio: APE with a header, APE with only a footer (and ID3v1),
         // Lyrics3 and ID3v1.
         Song{"ape2.mp3", "tune.mp3", 4, 0}, Song{"ape1.mp3", "tune.mp3", 1, 0},
@@ -354,8 +356,8 @@ TEST(PollMp3File, BeforePlayReadsAheadAndPlaysFromTheStart)
     ASSERT_EQ(play_mp3_file(rec, 4 * kFrame, 255, 128), 0);
     EXPECT_EQ(poll_to_end(rec), (std::vector<int>{0, 1, -1}));
     close_mp3_file(rec);
-    expect_heard("block_plus1.mp3", finish_sound_capture(), reference_decode(mp3("block_plus1.mp3")),
-                 false);
+    expect_heard("block_plus1.mp3", finish_sound_capture(),
+                 reference_decode(mp3("block_plus1.mp3")), false);
 }
 
 // ---- Play ----------------------------------------------------------------------------------
@@ -365,7 +367,7 @@ TEST(PlayMp3File, BufferBelowOneFrameStartsNothing)
     start_sound_capture();
     struct Case {
         const char *name;
-        int frame;  // bytes of one decoded frame
+        int frame;   // bytes of one decoded frame
     };
     for (const Case &c : {Case{"short.mp3", kFrame}, Case{"mono22.mp3", 1152}}) {
         MP3_FILE_REC *rec = open_mp3_file(mp3(c.name).c_str());
@@ -452,7 +454,8 @@ TEST(PollMp3File, PlaysPastSmallDamage)
         return std::find_if(first, last, [](short s) { return s != 0; });
     };
     const size_t from = static_cast<size_t>(heard(cap.begin(), cap.end()) - cap.begin());
-    const size_t to = cap.size() - static_cast<size_t>(heard(cap.rbegin(), cap.rend()) - cap.rbegin());
+    const size_t to =
+        cap.size() - static_cast<size_t>(heard(cap.rbegin(), cap.rend()) - cap.rbegin());
     const size_t full = reference_decode(mp3("twelve.mp3")).samples.size();
     EXPECT_GT(to - from, full - 8 * 2304);
 }

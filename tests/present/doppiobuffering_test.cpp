@@ -63,8 +63,8 @@ struct After {
 struct RegulatorCase {
     const char *name;
     int target;
-    std::vector<int> counts;     // count of each period in turn
-    std::vector<After> after;    // state after each period's close
+    std::vector<int> counts;    // count of each period in turn
+    std::vector<After> after;   // state after each period's close
 };
 
 TEST_F(Pacing, RegulatorFollowsEachPeriodsCount)
@@ -72,11 +72,15 @@ TEST_F(Pacing, RegulatorFollowsEachPeriodsCount)
     const RegulatorCase cases[] = {
         {"fast first period: estimate 2, one step up", 60, {300}, {{3, 1, 300}}},
         {"slow first period: estimate 0, one step down", 60, {30}, {{-1, 1, 30}}},
-        {"target 0 stands for 32767: always too slow", 0, {100, 100, 90},
+        {"target 0 stands for 32767: always too slow",
+         0,
+         {100, 100, 90},
          {{-1, 1, 100}, {-2, 2, 100}, {-3, 3, 90}}},
         {"in the band before any miss: only the estimate", 60, {61, 58}, {{0, 0, 0}, {0, 0, 0}}},
         {"target 2 with a count of 4: estimate 1, in band", 2, {4}, {{1, 0, 0}}},
-        {"in the band after a miss changes nothing", 60, {300, 59, 62},
+        {"in the band after a miss changes nothing",
+         60,
+         {300, 59, 62},
          {{3, 1, 300}, {3, 1, 300}, {3, 1, 300}}},
         {"steps down again once too slow", 60, {300, 40}, {{3, 1, 300}, {2, 2, 40}}},
     };
@@ -267,7 +271,8 @@ TEST_F(PacingOnDisplay, OverlayShowsTheLastRateAtTenTen)
     ASSERT_NE(pacing::bittext2, nullptr);
     EXPECT_EQ(pacing::bittext2->w, 128);
     EXPECT_EQ(pacing::bittext2->h, 16);
-    EXPECT_TRUE(same_pixels(pacing::bittext2, everywhere(kMagenta))) << "left ready for the next call";
+    EXPECT_TRUE(same_pixels(pacing::bittext2, everywhere(kMagenta)))
+        << "left ready for the next call";
     destroy_bitmap(expected);
 }
 }

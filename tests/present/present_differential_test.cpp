@@ -51,8 +51,7 @@ void compare_runs(int staging_w, int staging_h, int picture_w, int picture_h)
             };
             const Frame expected = show(reference_present::renderGL);
             const Frame got = show(renderGL);
-            ASSERT_TRUE(same_pixels(expected, got))
-                << p.name << " placement, frame " << frame;
+            ASSERT_TRUE(same_pixels(expected, got)) << p.name << " placement, frame " << frame;
         }
     }
 }
@@ -99,8 +98,8 @@ TEST(PresentationDifferential, DriverLevelsWhenChosen)
 // reference shows it, at placements that sample the largest and the smallest levels.
 struct Change {
     const char *name;
-    int x, y, w, h;         // the part repainted; w or h 0 for none
-    bool top_byte_only;     // only the byte above red, green and blue
+    int x, y, w, h;       // the part repainted; w or h 0 for none
+    bool top_byte_only;   // only the byte above red, green and blue
 };
 const Change kChanges[] = {
     {"nothing", 0, 0, 0, 0, false},
@@ -120,9 +119,10 @@ void repaint(BITMAP *bmp, const Change &c, std::mt19937 &rng)
     for (int y = c.y; y < c.y + c.h; y++)
         for (int x = c.x; x < c.x + c.w; x++) {
             auto *p = reinterpret_cast<std::uint32_t *>(bmp->line[y]) + x;
-            *p = c.top_byte_only ? (*p & 0xFFFFFFu) | (rng() & 0xFF000000u)
-                                 : (makecol(pick(rng, 0, 255), pick(rng, 0, 255), pick(rng, 0, 255)) |
-                                    (rng() & 0xFF000000u));
+            *p = c.top_byte_only
+                     ? (*p & 0xFFFFFFu) | (rng() & 0xFF000000u)
+                     : (makecol(pick(rng, 0, 255), pick(rng, 0, 255), pick(rng, 0, 255)) |
+                        (rng() & 0xFF000000u));
         }
 }
 
@@ -195,14 +195,16 @@ void compare_doublebuffering_runs()
             set_clip_rect(b, 0, 0, 639, 479);
             return read_front();
         };
-        const Frame expected = frame(ref_buf.get(), ref_gl.get(), reference_present::doublebuffering);
+        const Frame expected =
+            frame(ref_buf.get(), ref_gl.get(), reference_present::doublebuffering);
         Bitmap ref_big(create_bitmap(700, 500));
         blit(big_gl.get(), ref_big.get(), 0, 0, 0, 0, 700, 500);
         const Frame got = frame(own_buf.get(), own_gl.get(), doublebuffering);
         ASSERT_TRUE(same_pixels(expected, got)) << s.name;
         EXPECT_TRUE(same_pixels(ref_buf.get(), own_buf.get())) << s.name << ": buf";
         EXPECT_TRUE(same_pixels(ref_gl.get(), own_gl.get())) << s.name << ": gl";
-        EXPECT_TRUE(same_pixels(reference_present::GLbmp2, present::GLbmp2)) << s.name << ": staging";
+        EXPECT_TRUE(same_pixels(reference_present::GLbmp2, present::GLbmp2))
+            << s.name << ": staging";
         EXPECT_EQ(present::GLw, 640);
         EXPECT_EQ(present::GLh, 480);
     }
@@ -234,10 +236,10 @@ struct GlState {
 GlState gl_state()
 {
     GlState s;
-    for (GLenum e : {GL_TEXTURE_BINDING_2D, GL_MATRIX_MODE, GL_UNPACK_ALIGNMENT,
-                     GL_UNPACK_ROW_LENGTH, GL_PACK_ALIGNMENT, GL_PERSPECTIVE_CORRECTION_HINT,
-                     GL_SHADE_MODEL, GL_ACTIVE_TEXTURE, GL_COLOR_MATERIAL_FACE,
-                     GL_COLOR_MATERIAL_PARAMETER}) {
+    for (GLenum e :
+         {GL_TEXTURE_BINDING_2D, GL_MATRIX_MODE, GL_UNPACK_ALIGNMENT, GL_UNPACK_ROW_LENGTH,
+          GL_PACK_ALIGNMENT, GL_PERSPECTIVE_CORRECTION_HINT, GL_SHADE_MODEL, GL_ACTIVE_TEXTURE,
+          GL_COLOR_MATERIAL_FACE, GL_COLOR_MATERIAL_PARAMETER}) {
         GLint v = 0;
         glGetIntegerv(e, &v);
         s.ints.push_back(v);

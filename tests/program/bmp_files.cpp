@@ -46,8 +46,9 @@ Bytes palette(int n, int entry = 4)
 {
     Bytes p;
     for (int i = 0; i < n; i++) {
-        p.insert(p.end(), {static_cast<unsigned char>(i * 37 + 11), static_cast<unsigned char>(i * 91 + 50),
-                           static_cast<unsigned char>(255 - i * 13)});
+        p.insert(p.end(),
+                 {static_cast<unsigned char>(i * 37 + 11), static_cast<unsigned char>(i * 91 + 50),
+                  static_cast<unsigned char>(255 - i * 13)});
         if (entry == 4)
             p.push_back(0);
     }
@@ -61,8 +62,9 @@ Indices pattern(int w, int h, int n)
     Indices ix;
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++)
-            ix.push_back(x < 6 ? (x / 3 + y) % n : x < 10 ? (x % 2 ? 3 : 9 + y) % n
-                                                          : (x * 7 + y * 5 + x * y) % n);
+            ix.push_back(x < 6    ? (x / 3 + y) % n
+                         : x < 10 ? (x % 2 ? 3 : 9 + y) % n
+                                  : (x * 7 + y * 5 + x * y) % n);
     return ix;
 }
 
@@ -76,8 +78,8 @@ Bytes packed(const Indices &ix, int w, int h, int bpp, bool top_down = false)
         const int y = top_down ? stored : h - 1 - stored;
         Bytes row(static_cast<size_t>(stride), 0);
         for (int x = 0; x < w; x++)
-            row[static_cast<size_t>(x / per_byte)] |=
-                static_cast<unsigned char>(ix[static_cast<size_t>(y * w + x)] << (8 - bpp * (x % per_byte + 1)));
+            row[static_cast<size_t>(x / per_byte)] |= static_cast<unsigned char>(
+                ix[static_cast<size_t>(y * w + x)] << (8 - bpp * (x % per_byte + 1)));
         data.insert(data.end(), row.begin(), row.end());
     }
     return data;
@@ -91,8 +93,9 @@ Bytes rows24(const std::vector<std::uint32_t> &c, int w, int h, bool top_down = 
         const int y = top_down ? stored : h - 1 - stored;
         for (int x = 0; x < w; x++) {
             const std::uint32_t v = c[static_cast<size_t>(y * w + x)];
-            data.insert(data.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                     static_cast<unsigned char>(v >> 16)});
+            data.insert(data.end(),
+                        {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                         static_cast<unsigned char>(v >> 16)});
         }
         data.resize((data.size() + 3) / 4 * 4, 0);
     }
@@ -100,7 +103,8 @@ Bytes rows24(const std::vector<std::uint32_t> &c, int w, int h, bool top_down = 
 }
 
 // Rows of 16- or 32-bit pixel values (top row first in `v`), bottom row first.
-Bytes rows_of_values(const std::vector<std::uint32_t> &v, int w, int h, int bpp, bool top_down = false)
+Bytes rows_of_values(const std::vector<std::uint32_t> &v, int w, int h, int bpp,
+                     bool top_down = false)
 {
     Bytes data;
     for (int stored = 0; stored < h; stored++) {
@@ -153,7 +157,8 @@ Bytes rle(const Indices &ix, int w, int h, bool four, int row_w, bool last_eol)
                 n++;
             if (n < 3) {
                 for (int i = 0; i < n; i++)
-                    s.insert(s.end(), {1, static_cast<unsigned char>(four ? r[x + i] << 4 : r[x + i])});
+                    s.insert(s.end(),
+                             {1, static_cast<unsigned char>(four ? r[x + i] << 4 : r[x + i])});
             } else {
                 s.insert(s.end(), {0, static_cast<unsigned char>(n)});
                 Bytes given;
@@ -214,10 +219,11 @@ std::vector<std::uint32_t> colours24()
     std::vector<std::uint32_t> c;
     for (int y = 0; y < kH; y++)
         for (int x = 0; x < kW; x++)
-            c.push_back(x == 0 && y == 0 ? 0xFF00FFu
-                                         : static_cast<std::uint32_t>((x * 40 + y * 7) & 255) << 16 |
-                                               static_cast<std::uint32_t>((y * 61 + x * x) & 255) << 8 |
-                                               static_cast<std::uint32_t>((255 - x * y * 5) & 255));
+            c.push_back(x == 0 && y == 0
+                            ? 0xFF00FFu
+                            : static_cast<std::uint32_t>((x * 40 + y * 7) & 255) << 16 |
+                                  static_cast<std::uint32_t>((y * 61 + x * x) & 255) << 8 |
+                                  static_cast<std::uint32_t>((255 - x * y * 5) & 255));
     return c;
 }
 
@@ -270,9 +276,8 @@ std::vector<File> make_all()
                 return f.bytes;
         std::abort();
     };
-    const Indices ix2 = pattern(kW, kH, 2), ix16 = pattern(kW, kH, 16),
-                  ix12 = pattern(kW, kH, 12), ix256 = pattern(kW, kH, 256),
-                  ix7 = pattern(kW, kH, 7);
+    const Indices ix2 = pattern(kW, kH, 2), ix16 = pattern(kW, kH, 16), ix12 = pattern(kW, kH, 12),
+                  ix256 = pattern(kW, kH, 256), ix7 = pattern(kW, kH, 7);
 
     // Uncompressed, palette kinds.
     files.push_back({"bits1", indexed(ix2, kW, kH, 1, 2), {}});
@@ -282,12 +287,16 @@ std::vector<File> make_all()
     files.push_back({"bits8_7_colours", indexed(ix7, kW, kH, 8, 7), {}});
 
     // Run-length kinds.
-    files.push_back({"rle8", bmp(kW, kH, 8, RLE8, palette(256), rle(ix256, kW, kH, false, kW, true), 256), {}});
-    files.push_back({"rle4", bmp(kW, kH, 4, RLE4, palette(16), rle(ix16, kW, kH, true, kW, false), 16), {}});
+    files.push_back(
+        {"rle8", bmp(kW, kH, 8, RLE8, palette(256), rle(ix256, kW, kH, false, kW, true), 256), {}});
+    files.push_back(
+        {"rle4", bmp(kW, kH, 4, RLE4, palette(16), rle(ix16, kW, kH, true, kW, false), 16), {}});
     // ImageMagick codes each row over its padded width, 16 pixels here.
-    files.push_back({"rle8_imagemagick", bmp(kW, kH, 8, RLE8, palette(256), rle(ix256, kW, kH, false, 16, true), 256),
+    files.push_back({"rle8_imagemagick",
+                     bmp(kW, kH, 8, RLE8, palette(256), rle(ix256, kW, kH, false, 16, true), 256),
                      indexed(ix256, kW, kH, 8, 256)});
-    files.push_back({"rle4_padded", bmp(kW, kH, 4, RLE4, palette(16), rle(ix16, kW, kH, true, 16, true), 16),
+    files.push_back({"rle4_padded",
+                     bmp(kW, kH, 4, RLE4, palette(16), rle(ix16, kW, kH, true, 16, true), 16),
                      indexed(ix16, kW, kH, 4, 16)});
     // Moves: 3 of index 1, a move right 2 and up 1, one pixel of 2 at (5, 1), the end of
     // that row, a full row of 3, the end; the rest stays 0.
@@ -299,56 +308,86 @@ std::vector<File> make_all()
         ix[static_cast<size_t>(2 * 6 + 5)] = 2;
         for (int x = 0; x < 6; x++)
             ix[static_cast<size_t>(1 * 6 + x)] = 3;
-        files.push_back({"rle8_moves", bmp(6, 4, 8, RLE8, palette(256), s, 256), indexed(ix, 6, 4, 8, 256)});
+        files.push_back(
+            {"rle8_moves", bmp(6, 4, 8, RLE8, palette(256), s, 256), indexed(ix, 6, 4, 8, 256)});
         Bytes s4 = s;
         s4[1] = 0x11;
         s4[7] = 0x22;
         s4[11] = 0x33;
-        files.push_back({"rle4_moves", bmp(6, 4, 4, RLE4, palette(16), s4, 16), indexed(ix, 6, 4, 8, 16)});
+        files.push_back(
+            {"rle4_moves", bmp(6, 4, 4, RLE4, palette(16), s4, 16), indexed(ix, 6, 4, 8, 16)});
     }
 
     // Truecolour kinds.
-    files.push_back({"bits16", bmp(kW, kH, 16, RGB_ROWS, {}, rows_of_values(values16(), kW, kH, 16), 0), {}});
+    files.push_back(
+        {"bits16", bmp(kW, kH, 16, RGB_ROWS, {}, rows_of_values(values16(), kW, kH, 16), 0), {}});
     files.push_back({"bits24", bmp(kW, kH, 24, RGB_ROWS, {}, rows24(colours24(), kW, kH), 0), {}});
-    files.push_back({"bits32", bmp(kW, kH, 32, RGB_ROWS, {}, rows_of_values(values32(), kW, kH, 32), 0), {}});
-    files.push_back({"bitfields_5_5_5", bmp(kW, kH, 16, BITFIELDS, masks(0x7C00, 0x3E0, 0x1F), rows_of_values(values16(), kW, kH, 16), 0), {}});
-    files.push_back({"bitfields_5_6_5", bmp(kW, kH, 16, BITFIELDS, masks(0xF800, 0x7E0, 0x1F), rows_of_values(values16(), kW, kH, 16), 0), {}});
-    files.push_back({"bitfields_8_8_8", bmp(kW, kH, 32, BITFIELDS, masks(0xFF0000, 0xFF00, 0xFF), rows_of_values(values32(), kW, kH, 32), 0), {}});
+    files.push_back(
+        {"bits32", bmp(kW, kH, 32, RGB_ROWS, {}, rows_of_values(values32(), kW, kH, 32), 0), {}});
+    files.push_back({"bitfields_5_5_5",
+                     bmp(kW, kH, 16, BITFIELDS, masks(0x7C00, 0x3E0, 0x1F),
+                         rows_of_values(values16(), kW, kH, 16), 0),
+                     {}});
+    files.push_back({"bitfields_5_6_5",
+                     bmp(kW, kH, 16, BITFIELDS, masks(0xF800, 0x7E0, 0x1F),
+                         rows_of_values(values16(), kW, kH, 16), 0),
+                     {}});
+    files.push_back({"bitfields_8_8_8",
+                     bmp(kW, kH, 32, BITFIELDS, masks(0xFF0000, 0xFF00, 0xFF),
+                         rows_of_values(values32(), kW, kH, 32), 0),
+                     {}});
 
     // Top-down and OS/2 files, each the twin of a bottom-up Windows one.
-    files.push_back({"top_down_24", bmp(kW, -kH, 24, RGB_ROWS, {}, rows24(colours24(), kW, kH, true), 0), of("bits24")});
-    files.push_back({"top_down_8", bmp(kW, -kH, 8, RGB_ROWS, palette(256), packed(ix256, kW, kH, 8, true), 256), of("bits8")});
-    files.push_back({"top_down_bitfields_5_6_5", bmp(kW, -kH, 16, BITFIELDS, masks(0xF800, 0x7E0, 0x1F), rows_of_values(values16(), kW, kH, 16, true), 0),
+    files.push_back({"top_down_24",
+                     bmp(kW, -kH, 24, RGB_ROWS, {}, rows24(colours24(), kW, kH, true), 0),
+                     of("bits24")});
+    files.push_back({"top_down_8",
+                     bmp(kW, -kH, 8, RGB_ROWS, palette(256), packed(ix256, kW, kH, 8, true), 256),
+                     of("bits8")});
+    files.push_back({"top_down_bitfields_5_6_5",
+                     bmp(kW, -kH, 16, BITFIELDS, masks(0xF800, 0x7E0, 0x1F),
+                         rows_of_values(values16(), kW, kH, 16, true), 0),
                      of("bitfields_5_6_5")});
     files.push_back({"os2_24", os2(kW, kH, 24, {}, rows24(colours24(), kW, kH)), of("bits24")});
-    files.push_back({"os2_8", os2(kW, kH, 8, palette(256, 3), packed(ix256, kW, kH, 8)), of("bits8")});
+    files.push_back(
+        {"os2_8", os2(kW, kH, 8, palette(256, 3), packed(ix256, kW, kH, 8)), of("bits8")});
     files.push_back({"os2_1", os2(kW, kH, 1, palette(2, 3), packed(ix2, kW, kH, 1)), of("bits1")});
 
     // Bit fields load_bitmap reads wrong or not at all, honoured as written.
     // 0x7C00 red, 0x7E0 green (sharing bit 10 with red), 0x1F blue.
     files.push_back(masked("bitfields_5_6_5_over_5_bit_red", 16, masks(0x7C00, 0x7E0, 0x1F),
-                           {0x7FFF, 0x03E0, 0x0400, 0x001F}, {0xFFFFFF, 0x007D00, 0x088200, 0x0000FF}));
-    files.push_back(masked("bitfields_4_4_4", 16, masks(0xF00, 0xF0, 0xF), {0x0F80, 0x0123, 0xFFFF, 0x0000},
+                           {0x7FFF, 0x03E0, 0x0400, 0x001F},
+                           {0xFFFFFF, 0x007D00, 0x088200, 0x0000FF}));
+    files.push_back(masked("bitfields_4_4_4", 16, masks(0xF00, 0xF0, 0xF),
+                           {0x0F80, 0x0123, 0xFFFF, 0x0000},
                            {0xFF8800, 0x112233, 0xFFFFFF, 0x000000}));
-    files.push_back(masked("bitfields_10_10_10", 32, masks(0x3FF00000, 0xFFC00, 0x3FF), {0x3FF800FF, 0xC0000000},
-                           {0xFF803F, 0x000000}));
-    files.push_back(masked("bitfields_no_blue", 32, masks(0xFF0000, 0xFF00, 0), {0x00123456, 0xFFFFFFFF},
-                           {0x123400, 0xFFFF00}));
-    files.push_back(masked("bitfields_in_the_top_bytes", 32, masks(0xFF000000, 0xFF0000, 0xFF00), {0x11223344},
-                           {0x112233}));
+    files.push_back(masked("bitfields_10_10_10", 32, masks(0x3FF00000, 0xFFC00, 0x3FF),
+                           {0x3FF800FF, 0xC0000000}, {0xFF803F, 0x000000}));
+    files.push_back(masked("bitfields_no_blue", 32, masks(0xFF0000, 0xFF00, 0),
+                           {0x00123456, 0xFFFFFFFF}, {0x123400, 0xFFFF00}));
+    files.push_back(masked("bitfields_in_the_top_bytes", 32, masks(0xFF000000, 0xFF0000, 0xFF00),
+                           {0x11223344}, {0x112233}));
     // Masks that cannot be honoured: wider than the pixel, or not one run of bits.
-    files.push_back({"bitfields_16_bit_with_8_8_8", bmp(4, 1, 16, BITFIELDS, masks(0xFF0000, 0xFF00, 0xFF), Bytes(8, 0x55), 0), {}});
-    files.push_back({"bitfields_not_one_run", bmp(4, 1, 16, BITFIELDS, masks(0xF800, 0x505, 0x1F), Bytes(8, 0x55), 0), {}});
+    files.push_back({"bitfields_16_bit_with_8_8_8",
+                     bmp(4, 1, 16, BITFIELDS, masks(0xFF0000, 0xFF00, 0xFF), Bytes(8, 0x55), 0),
+                     {}});
+    files.push_back({"bitfields_not_one_run",
+                     bmp(4, 1, 16, BITFIELDS, masks(0xF800, 0x505, 0x1F), Bytes(8, 0x55), 0),
+                     {}});
 
     // The crafted files. A move right past the row's width + 1 made Allegro's reader end
     // the row by itself, one row below where the stream is; a move up then had it write
     // before the picture. Each loads here as the stream says.
     // 4 x 3, 1 092 bytes: move right 6, end of row, move up 1, one pixel of 0x41.
-    files.push_back({"rle8_line_before", bmp(4, 3, 8, RLE8, palette(256), {0, 2, 6, 0, 0, 0, 0, 2, 0, 1, 1, 0x41, 0, 1}, 256),
-                     plain_8(4, 3, 256, {{0, 0}}, 0x41)});
+    files.push_back(
+        {"rle8_line_before",
+         bmp(4, 3, 8, RLE8, palette(256), {0, 2, 6, 0, 0, 0, 0, 2, 0, 1, 1, 0x41, 0, 1}, 256),
+         plain_8(4, 3, 256, {{0, 0}}, 0x41)});
     // The same in 4 bits, 132 bytes: the pixel is index 4.
-    files.push_back({"rle4_line_before", bmp(4, 3, 4, RLE4, palette(16), {0, 2, 6, 0, 0, 0, 0, 2, 0, 1, 1, 0x41, 0, 1}, 16),
-                     plain_8(4, 3, 16, {{0, 0}}, 4)});
+    files.push_back(
+        {"rle4_line_before",
+         bmp(4, 3, 4, RLE4, palette(16), {0, 2, 6, 0, 0, 0, 0, 2, 0, 1, 1, 0x41, 0, 1}, 16),
+         plain_8(4, 3, 16, {{0, 0}}, 4)});
     // 320 x 10, 1 160 bytes: eight row-ending moves (255 and 67 to the right), the end of
     // the row, a move up 8, then 128 pixels of 0x41, where Allegro's reader put them over
     // the 8-bit bitmaps' table of drawing functions.
@@ -356,7 +395,8 @@ std::vector<File> make_all()
         Bytes s;
         for (int i = 0; i < 8; i++)
             s.insert(s.end(), {0, 2, 255, 0, 0, 2, 67, 0});
-        s.insert(s.end(), {0, 0, 0, 2, 0, 8, 64, 0x41, 16, 0x41, 16, 0x41, 16, 0x41, 16, 0x41, 0, 1});
+        s.insert(s.end(),
+                 {0, 0, 0, 2, 0, 8, 64, 0x41, 16, 0x41, 16, 0x41, 16, 0x41, 16, 0x41, 0, 1});
         std::vector<std::pair<int, int>> top;
         for (int x = 0; x < 128; x++)
             top.push_back({x, 0});
@@ -369,21 +409,26 @@ std::vector<File> make_all()
         Indices ix(12, 0);
         for (int x = 0; x < 4; x++)
             ix[static_cast<size_t>(4 + x)] = x % 2 ? 2 : 1;
-        files.push_back({"rle4_row_shift", bmp(4, 3, 4, RLE4, palette(16), {0, 2, 6, 0, 0, 0, 4, 0x12, 0, 0, 0, 1}, 16),
-                         indexed(ix, 4, 3, 8, 16)});
+        files.push_back(
+            {"rle4_row_shift",
+             bmp(4, 3, 4, RLE4, palette(16), {0, 2, 6, 0, 0, 0, 4, 0x12, 0, 0, 0, 1}, 16),
+             indexed(ix, 4, 3, 8, 16)});
     }
     // 8 bits with a palette of 2 colours and indices 5 and 200: its twin has 256 entries,
     // the 254 past the file's black.
     {
         const Indices ix = {0, 1, 5, 200, 200, 5, 1, 0};
-        files.push_back({"past_the_palette", bmp(4, 2, 8, RGB_ROWS, palette(2), packed(ix, 4, 2, 8), 2),
-                         bmp(4, 2, 8, RGB_ROWS, join(palette(2), Bytes(254 * 4, 0)), packed(ix, 4, 2, 8), 256)});
+        files.push_back({"past_the_palette",
+                         bmp(4, 2, 8, RGB_ROWS, palette(2), packed(ix, 4, 2, 8), 2),
+                         bmp(4, 2, 8, RGB_ROWS, join(palette(2), Bytes(254 * 4, 0)),
+                             packed(ix, 4, 2, 8), 256)});
     }
     return files;
 }
-}  // namespace
+}   // namespace
 
-Bytes bmp(int w, int h, int bpp, int compression, const Bytes &extra, const Bytes &data, int colours)
+Bytes bmp(int w, int h, int bpp, int compression, const Bytes &extra, const Bytes &data,
+          int colours)
 {
     Bytes b(54);
     b[0] = 'B';
@@ -415,4 +460,4 @@ const File &named(const std::string &name)
     std::fprintf(stderr, "bmp_files: no file named %s\n", name.c_str());
     std::abort();
 }
-}  // namespace bmp_files
+}   // namespace bmp_files

@@ -36,6 +36,6 @@ void put32(Bytes &b, std::size_t at, std::uint32_t v);
 // h makes a top-down file.
 Bytes bmp(int w, int h, int bpp, int compression, const Bytes &extra, const Bytes &data,
           int colours);
-}  // namespace bmp_files
+}   // namespace bmp_files
 
 #endif

@@ -92,10 +92,7 @@ std::string home_for(const Subject &s)
     return home;
 }
 
-void pause_ms(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 class ProgramExit : public ::testing::TestWithParam<Row> {};
 
@@ -215,11 +212,11 @@ INSTANTIATE_TEST_SUITE_P(Ways, ProgramExit,
 namespace {
 struct StuckEnding {
     const char *name;
-    bool own_signals;   // the program keeps its own handlers
-    int first, second;  // the signals sent, 0 for none
+    bool own_signals;    // the program keeps its own handlers
+    int first, second;   // the signals sent, 0 for none
     int status;
     const char *says;
-    double within;      // seconds after the first signal
+    double within;   // seconds after the first signal
 };
 
 const StuckEnding kStuckEndings[] = {
@@ -231,10 +228,7 @@ const StuckEnding kStuckEndings[] = {
     {"own_handler_sigterm", true, SIGTERM, 0, 42, "its own handler ran", 1.5},
 };
 
-void PrintTo(const StuckEnding &e, std::ostream *os)
-{
-    *os << e.name;
-}
+void PrintTo(const StuckEnding &e, std::ostream *os) { *os << e.name; }
 
 class StuckProgramExit : public ::testing::TestWithParam<StuckEnding> {};
 

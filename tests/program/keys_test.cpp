@@ -20,10 +20,7 @@
 #include <thread>
 
 namespace {
-void pause_ms(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 struct Subject {
     const char *name;
@@ -34,8 +31,8 @@ struct Subject {
 
 const Subject kDemo = {"demo", VEMO2GL_BINARY, "vemo2gl", 0xFFD228};
 const Subject kTour = {"tour", VEMO2TOUR_BINARY, "vemo2tour", 0xFFFFFF};
-const Subject kTurningSprite = {"turning_sprite", EXAMPLES_DIR "/turning_sprite",
-                                "turning_sprite", 0x28C85A};
+const Subject kTurningSprite = {"turning_sprite", EXAMPLES_DIR "/turning_sprite", "turning_sprite",
+                                0x28C85A};
 const Subject kSubjects[] = {
     kDemo,
     kTour,
@@ -51,10 +48,7 @@ const Subject kSubjects[] = {
     {"window_in_c", EXAMPLES_DIR "/window_in_c", "window_in_c", 0x5AC8FA},
 };
 
-void PrintTo(const Subject &s, std::ostream *os)
-{
-    *os << s.name;
-}
+void PrintTo(const Subject &s, std::ostream *os) { *os << s.name; }
 
 // Starts the program (on the test's own X server) without a sound device: the music
 // goes silent.
@@ -160,8 +154,7 @@ TEST(StalledTap, MovesTheTourOnOneSceneEach)
         for (int i = 0; i < 100 && !moved; i++) {
             pause_ms(100);
             shot = screenshot(window);
-            ASSERT_GT(shot.h, 100) << "the window is gone; it said:\n"
-                                   << p.stderr_text();
+            ASSERT_GT(shot.h, 100) << "the window is gone; it said:\n" << p.stderr_text();
             moved = caption_differs(shot, captions.back()) > 0.005;
         }
         ASSERT_TRUE(moved) << "the tap was lost: the caption stayed";

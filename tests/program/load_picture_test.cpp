@@ -33,11 +33,8 @@
 
 namespace bmp_files {
 // Rows print as their names (a file's bytes would fill the log).
-void PrintTo(const File &f, std::ostream *os)
-{
-    *os << f.name;
-}
-}  // namespace bmp_files
+void PrintTo(const File &f, std::ostream *os) { *os << f.name; }
+}   // namespace bmp_files
 
 namespace {
 using Bytes = std::vector<unsigned char>;
@@ -52,8 +49,8 @@ Bytes read_file(const std::string &path)
 
 void write_file(const std::string &path, const Bytes &b)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(b.data()),
-                                                static_cast<std::streamsize>(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 // The player sprite as the build draws it: a 24-bit bottom-up BMP, 22 x 22, pixel data
@@ -166,7 +163,8 @@ Bytes sprite_top_down()
 Bytes sprite_core_header()
 {
     const Bytes &b = sprite24();
-    Bytes c = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0, 12, 0, 0, 0, kW, 0, kH, 0, 1, 0, 24, 0};
+    Bytes c = {'B', 'M', 0, 0, 0, 0,  0, 0,  0, 0, 26, 0,  0,
+               0,   12,  0, 0, 0, kW, 0, kH, 0, 1, 0,  24, 0};
     c.insert(c.end(), b.begin() + kData, b.end());
     put32(c, 2, static_cast<std::uint32_t>(c.size()));
     return c;
@@ -204,7 +202,8 @@ Bytes every_16_bit_value()
 {
     Bytes data;
     for (unsigned v = 0; v < 65536; v++)
-        data.insert(data.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)});
+        data.insert(data.end(),
+                    {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)});
     return bmp_files::bmp(256, 256, 16, 0, {}, data, 0);
 }
 
@@ -213,8 +212,8 @@ enum class Kind { FILE, DIRECTORY, MISSING };
 struct Case {
     const char *name;
     std::function<Bytes()> file;
-    const char *says;                          // what the message says; null when it loads
-    std::function<Bytes()> looks_like = {};    // loaded: a file load_bitmap reads the same
+    const char *says;                         // what the message says; null when it loads
+    std::function<Bytes()> looks_like = {};   // loaded: a file load_bitmap reads the same
     Kind kind = Kind::FILE;
 };
 
@@ -227,10 +226,19 @@ const Case kCases[] = {
     {"loads_the_12_byte_header", sprite_core_header, nullptr, sprite24},
     {"loads_top_down_right_side_up", sprite_top_down, nullptr, sprite24},
     {"loads_24_bit_with_a_palette",
-     [] { const Bytes &b = sprite24(); return bmp(kH, 24, 0, Bytes(16 * 4, 0x55), Bytes(b.begin() + kData, b.end())); },
+     [] {
+         const Bytes &b = sprite24();
+         return bmp(kH, 24, 0, Bytes(16 * 4, 0x55), Bytes(b.begin() + kData, b.end()));
+     },
      nullptr},
     {"loads_with_a_gap_before_the_pixels",
-     [] { Bytes b = sprite24(); b.insert(b.begin() + kData, 10, 0xEE); put32(b, 10, kData + 10); put32(b, 2, static_cast<std::uint32_t>(b.size())); return b; },
+     [] {
+         Bytes b = sprite24();
+         b.insert(b.begin() + kData, 10, 0xEE);
+         put32(b, 10, kData + 10);
+         put32(b, 2, static_cast<std::uint32_t>(b.size()));
+         return b;
+     },
      nullptr},
 
     // Every kind, patterned, 13 pixels wide so rows end inside a byte and in padding.
@@ -252,7 +260,8 @@ const Case kCases[] = {
     {"loads_bit_fields_8_8_8", made("bitfields_8_8_8"), nullptr},
     {"loads_top_down_8_bit", made("top_down_8"), nullptr, twin("top_down_8")},
     {"loads_top_down_24_bit", made("top_down_24"), nullptr, twin("top_down_24")},
-    {"loads_top_down_bit_fields", made("top_down_bitfields_5_6_5"), nullptr, twin("top_down_bitfields_5_6_5")},
+    {"loads_top_down_bit_fields", made("top_down_bitfields_5_6_5"), nullptr,
+     twin("top_down_bitfields_5_6_5")},
     {"loads_12_byte_header_1_bit", made("os2_1"), nullptr, twin("os2_1")},
     {"loads_12_byte_header_8_bit", made("os2_8"), nullptr, twin("os2_8")},
     {"loads_12_byte_header_24_bit", made("os2_24"), nullptr, twin("os2_24")},
@@ -261,9 +270,15 @@ const Case kCases[] = {
     // padding is dropped; a pixel past it refuses the file.
     {"loads_imagemagick_run_length", made("rle8_imagemagick"), nullptr, twin("rle8_imagemagick")},
     {"loads_4_bit_run_length_into_the_padding", made("rle4_padded"), nullptr, twin("rle4_padded")},
-    {"loads_a_run_to_the_end_of_the_padding", [] { return sprite_rle8({2, 7, 0, 1}); }, nullptr,
-     [] { return sprite_rle8(); }},
-    {"run_one_past_the_padding", [] { return sprite_rle8({3, 7, 0, 1}); },
+    {"loads_a_run_to_the_end_of_the_padding",
+     [] {
+         return sprite_rle8({2, 7, 0, 1});
+     },
+     nullptr, [] { return sprite_rle8(); }},
+    {"run_one_past_the_padding",
+     [] {
+         return sprite_rle8({3, 7, 0, 1});
+     },
      "its compressed pixel data runs outside the picture"},
 
     // Bit fields as their masks say, where load_bitmap reads 5-5-5 or refuses: against
@@ -277,8 +292,14 @@ const Case kCases[] = {
      twin("bitfields_in_the_top_bytes")},
     {"masks_past_16_bits", made("bitfields_16_bit_with_8_8_8"),
      "its red bit-field mask 0xFF0000 reaches past its 16 bits per pixel"},
-    {"mask_of_two_runs", made("bitfields_not_one_run"), "its green bit-field mask 0x505 is not one run of bits"},
-    {"masks_cut_short", [] { Bytes b = bmp_files::named("bitfields_5_6_5").bytes; b.resize(60); return b; },
+    {"mask_of_two_runs", made("bitfields_not_one_run"),
+     "its green bit-field mask 0x505 is not one run of bits"},
+    {"masks_cut_short",
+     [] {
+         Bytes b = bmp_files::named("bitfields_5_6_5").bytes;
+         b.resize(60);
+         return b;
+     },
      "the colour masks are cut short (6 of 12 bytes)"},
 
     // Crafted files that took Allegro's reader outside the picture or shifted its rows:
@@ -291,18 +312,33 @@ const Case kCases[] = {
      twin("rle8_over_the_vtable")},
     {"crafted_run_length_4_bit_row_shift", made("rle4_row_shift"), nullptr, twin("rle4_row_shift")},
     // Indices 5 and 200 with a palette of 2: black, as entries past the palette are.
-    {"indices_past_the_palette_are_black", made("past_the_palette"), nullptr, twin("past_the_palette")},
+    {"indices_past_the_palette_are_black", made("past_the_palette"), nullptr,
+     twin("past_the_palette")},
 
     // Sizes.
-    {"huge_size", [] { return sprite_with([](Bytes &b) { put32(b, 18, 70000); put32(b, 22, 70000); }); },
+    {"huge_size",
+     [] {
+         return sprite_with([](Bytes &b) {
+             put32(b, 18, 70000);
+             put32(b, 22, 70000);
+         });
+     },
      "it claims 70 000 x 70 000 pixels, more than a picture may have"},
-    {"wrapping_width", [] { return sprite_with([](Bytes &b) { put32(b, 18, 2000000000); put32(b, 22, 1); }); },
+    {"wrapping_width",
+     [] {
+         return sprite_with([](Bytes &b) {
+             put32(b, 18, 2000000000);
+             put32(b, 22, 1);
+         });
+     },
      "it claims 2 000 000 000 x 1 pixels"},
-    {"most_negative_height", [] { return sprite_with([](Bytes &b) { put32(b, 22, 0x80000000u); }); },
+    {"most_negative_height",
+     [] { return sprite_with([](Bytes &b) { put32(b, 22, 0x80000000u); }); },
      "it claims 22 x 2 147 483 648 pixels"},
     {"zero_width", [] { return sprite_with([](Bytes &b) { put32(b, 18, 0); }); },
      "its width is 0 pixels"},
-    {"negative_width", [] { return sprite_with([](Bytes &b) { put32(b, 18, static_cast<std::uint32_t>(-5)); }); },
+    {"negative_width",
+     [] { return sprite_with([](Bytes &b) { put32(b, 18, static_cast<std::uint32_t>(-5)); }); },
      "its width is -5 pixels"},
     {"zero_height", [] { return sprite_with([](Bytes &b) { put32(b, 22, 0); }); },
      "its height is 0 pixels"},
@@ -318,37 +354,77 @@ const Case kCases[] = {
      "(compression 4 at 24 bits per pixel)"},
     {"header_of_108_bytes", [] { return sprite_with([](Bytes &b) { put32(b, 14, 108); }); },
      "its header is of a kind Allegro does not read (108 bytes"},
-    {"not_bm", [] { return sprite_with([](Bytes &b) { b[0] = 'P'; b[1] = 'K'; }); },
+    {"not_bm",
+     [] {
+         return sprite_with([](Bytes &b) {
+             b[0] = 'P';
+             b[1] = 'K';
+         });
+     },
      "not a BMP picture (it does not begin with \"BM\")"},
-    {"compressed_top_down", [] { Bytes b = sprite_rle8(); put32(b, 22, static_cast<std::uint32_t>(-kH)); return b; },
+    {"compressed_top_down",
+     [] {
+         Bytes b = sprite_rle8();
+         put32(b, 22, static_cast<std::uint32_t>(-kH));
+         return b;
+     },
      "top-down BMPs are supported only uncompressed"},
 
     // Cut short at several points.
     {"empty", [] { return Bytes(); }, "the file is empty"},
-    {"cut_in_the_file_header", [] { return first(10); }, "the header is cut short (10 of 18 bytes)"},
+    {"cut_in_the_file_header", [] { return first(10); },
+     "the header is cut short (10 of 18 bytes)"},
     {"cut_in_the_header", [] { return first(30); }, "the header is cut short (30 of 54 bytes)"},
     {"header_only", [] { return first(54); }, "the pixel data is cut short (0 of 1 496 bytes)"},
-    {"half_the_pixels", [] { return first(54 + 748); }, "the pixel data is cut short (748 of 1 496 bytes)"},
-    {"one_byte_short", [] { return first(1549); }, "the pixel data is cut short (1 495 of 1 496 bytes)"},
-    {"cut_in_the_palette", [] { Bytes b = sprite8(); b.resize(54 + 10); return b; },
+    {"half_the_pixels", [] { return first(54 + 748); },
+     "the pixel data is cut short (748 of 1 496 bytes)"},
+    {"one_byte_short", [] { return first(1549); },
+     "the pixel data is cut short (1 495 of 1 496 bytes)"},
+    {"cut_in_the_palette",
+     [] {
+         Bytes b = sprite8();
+         b.resize(54 + 10);
+         return b;
+     },
      "the palette is cut short"},
     {"run_length_without_its_end", [] { return sprite_rle8({}); },
      "the compressed pixel data is cut short"},
 
     // Parts that lie.
     {"offset_of_2_gb", [] { return sprite_with([](Bytes &b) { put32(b, 10, 2000000000); }); },
-     "its pixel data is said to start at byte 2 000 000 000, beyond the end of the file (1 550 bytes)"},
+     "its pixel data is said to start at byte 2 000 000 000, beyond the end of the file (1 550 "
+     "bytes)"},
     {"offset_inside_the_header", [] { return sprite_with([](Bytes &b) { put32(b, 10, 20); }); },
      "its pixel data is said to start at byte 20, inside its header and palette (54 bytes)"},
-    {"palette_of_300_colours", [] { Bytes b = sprite8(); put32(b, 46, 300); return b; },
+    {"palette_of_300_colours",
+     [] {
+         Bytes b = sprite8();
+         put32(b, 46, 300);
+         return b;
+     },
      "its palette claims 300 colours, more than 256 at 8 bits per pixel"},
-    {"run_off_the_row", [] { return sprite_rle8({255, 1, 0, 1}); },
+    {"run_off_the_row",
+     [] {
+         return sprite_rle8({255, 1, 0, 1});
+     },
      "its compressed pixel data runs outside the picture"},
-    {"pixels_given_off_the_row", [] { Bytes t = {0, 40}; t.resize(2 + 40, 1); t.insert(t.end(), {0, 1}); return sprite_rle8(t); },
+    {"pixels_given_off_the_row",
+     [] {
+         Bytes t = {0, 40};
+         t.resize(2 + 40, 1);
+         t.insert(t.end(), {0, 1});
+         return sprite_rle8(t);
+     },
      "its compressed pixel data runs outside the picture"},
-    {"moved_above_the_top", [] { return sprite_rle8({0, 2, 0, 5, 1, 1, 0, 1}); },
+    {"moved_above_the_top",
+     [] {
+         return sprite_rle8({0, 2, 0, 5, 1, 1, 0, 1});
+     },
      "its compressed pixel data runs outside the picture"},
-    {"pixels_given_cut_short", [] { return sprite_rle8({0, 0, 0, 9, 1, 1, 1}); },
+    {"pixels_given_cut_short",
+     [] {
+         return sprite_rle8({0, 0, 0, 9, 1, 1, 1});
+     },
      "the compressed pixel data is cut short"},
 
     // Not a file.
@@ -356,10 +432,7 @@ const Case kCases[] = {
     {"missing", {}, "No such file or directory", {}, Kind::MISSING},
 };
 
-void PrintTo(const Case &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
 // Puts the row's vemo2c.bmp into `dir`.
 void lay_out(const Case &c, const std::string &dir)
@@ -413,7 +486,8 @@ TEST_P(Picture, LoadsAsLoadBitmapOrSaysWhatIsWrong)
         return;
     }
     EXPECT_EQ(got, nullptr);
-    EXPECT_NE(said.find("vemo2gl: cannot load \"vemo2c.bmp\" from " + dir + ": "), std::string::npos)
+    EXPECT_NE(said.find("vemo2gl: cannot load \"vemo2c.bmp\" from " + dir + ": "),
+              std::string::npos)
         << said;
     EXPECT_NE(said.find(c.says), std::string::npos) << said;
     // The toolkit speaks for any game: a file that is there wants replacing, and nothing
@@ -442,7 +516,8 @@ TEST_P(DemoPicture, TheDemoSaysWhatIsWrongAndEndsWithOne)
     Program p = start_program(VEMO2GL_BINARY, dir, {kNoLeakReport});
     EXPECT_EQ(wait_exit(p, 20), 1) << p.stderr_text();
     const std::string said = p.stderr_text();
-    EXPECT_NE(said.find("vemo2gl: cannot load \"vemo2c.bmp\" from " + dir + ": "), std::string::npos)
+    EXPECT_NE(said.find("vemo2gl: cannot load \"vemo2c.bmp\" from " + dir + ": "),
+              std::string::npos)
         << said;
     EXPECT_NE(said.find(c.says), std::string::npos) << said;
 }
@@ -503,7 +578,8 @@ TEST_P(PictureReference, DecodesAsTheReference)
     };
     PALETTE pal;
     std::string why;
-    const Bitmap got(vemo2gl::detail::picture::decode(static_cast<long long>(file.size()), read, pal, &why));
+    const Bitmap got(
+        vemo2gl::detail::picture::decode(static_cast<long long>(file.size()), read, pal, &why));
     const std::string &name = GetParam().name;
     if (name == "bitfields_16_bit_with_8_8_8" || name == "bitfields_not_one_run") {
         EXPECT_FALSE(got);   // the masks cannot be honoured: the table has the reasons
@@ -557,8 +633,9 @@ TEST_P(PictureDepth, LoadsAsLoadBitmapInThatDepth)
 std::vector<DepthCase> depth_cases()
 {
     std::vector<DepthCase> rows;
-    for (const char *file : {"bits1", "bits4", "bits8", "rle8", "rle4", "bits16", "bits24", "bits32",
-                             "bitfields_5_5_5", "bitfields_5_6_5", "bitfields_8_8_8", "os2_8"})
+    for (const char *file :
+         {"bits1", "bits4", "bits8", "rle8", "rle4", "bits16", "bits24", "bits32",
+          "bitfields_5_5_5", "bitfields_5_6_5", "bitfields_8_8_8", "os2_8"})
         for (int depth : {8, 15, 16, 24, 32})
             rows.push_back({file, depth});
     return rows;
@@ -566,7 +643,8 @@ std::vector<DepthCase> depth_cases()
 
 INSTANTIATE_TEST_SUITE_P(Depths, PictureDepth, ::testing::ValuesIn(depth_cases()),
                          [](const auto &row) {
-                             return std::string(row.param.file) + "_in_" + std::to_string(row.param.depth);
+                             return std::string(row.param.file) + "_in_" +
+                                    std::to_string(row.param.depth);
                          });
 
 // A file ImageMagick itself wrote run-length encoded, each row's padding as runs past
@@ -578,7 +656,8 @@ TEST(PictureFromImageMagick, RunLengthLoadsAsItsUncompressedFile)
     start_allegro();
     const std::string dir = temp_dir();
     const std::string make =
-        "cd " + dir + " && /usr/bin/convert -size 22x9 gradient:red-blue -fill yellow "
+        "cd " + dir +
+        " && /usr/bin/convert -size 22x9 gradient:red-blue -fill yellow "
         "-draw 'point 3,4' -fill white -draw 'rectangle 10,2 15,5' in.png && "
         "/usr/bin/convert in.png -colors 200 -type palette -compress RLE BMP3:rle.bmp && "
         "/usr/bin/convert in.png -colors 200 -type palette -compress None BMP3:plain.bmp";

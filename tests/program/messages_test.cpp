@@ -37,10 +37,7 @@ std::string stderr_of(Run run)
     return text.str();
 }
 
-TEST(Messages, NoneBeforeTheFirst)
-{
-    EXPECT_STREQ(vemo_last_error(), "");
-}
+TEST(Messages, NoneBeforeTheFirst) { EXPECT_STREQ(vemo_last_error(), ""); }
 
 TEST(Messages, AGamesHandlerGetsEachMessageInsteadOfStderr)
 {
@@ -61,8 +58,8 @@ TEST(Messages, AGamesHandlerGetsEachMessageInsteadOfStderr)
 
     // Let go: stderr again, one line per line of the message, and still kept.
     vemo_set_message_handler(nullptr, &got);
-    const std::string again = stderr_of(
-        [&] { EXPECT_EQ(vemo_load_picture("mygame", nullptr, pal), nullptr); });
+    const std::string again =
+        stderr_of([&] { EXPECT_EQ(vemo_load_picture("mygame", nullptr, pal), nullptr); });
     EXPECT_EQ(again, "mygame: cannot load a picture: no file name was given\n");
     EXPECT_EQ(got.size(), 2u);
     EXPECT_EQ(std::string(vemo_last_error()), got[1]);

@@ -23,6 +23,6 @@ BITMAP *random_picture(std::mt19937 &rng, int w, int h, double opaque)
 void reference_pivot(BITMAP *dest, BITMAP *spr, int x, int y, int cx, int cy, int angle)
 {
     auto fix = [](int v) { return static_cast<fixed>(static_cast<unsigned>(v) * 65536u); };
-    dest->vtable->pivot_scaled_sprite_flip(dest, spr, fix(x), fix(y), fix(cx), fix(cy),
-                                           fix(angle), itofix(1), FALSE);
+    dest->vtable->pivot_scaled_sprite_flip(dest, spr, fix(x), fix(y), fix(cx), fix(cy), fix(angle),
+                                           itofix(1), FALSE);
 }

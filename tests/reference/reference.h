@@ -17,8 +17,8 @@ extern int collx, colly;
 extern int collcolore, collcolore2;
 // The collision test: both canvases refilled and both sprites drawn whole on every call,
 // then the (cw + 1) x (ch + 1) points scanned column by column.
-int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2,
-               int x2, int y2);
+int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2, int x2,
+               int y2);
 }
 
 namespace reference_sprites {
@@ -26,8 +26,7 @@ extern int data;
 extern BITMAP *oggetto1;
 // The sprite: stretched onto the whole canvas, the whole canvas turned onto dest, the
 // whole canvas refilled.
-void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, int zx,
-            int zy);
+void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, int zx, int zy);
 }
 
 namespace reference_scroller {
@@ -42,8 +41,7 @@ extern int immy1;
 extern int a;
 // The scroller: the picture tiled into both halves of the strip with draw_sprite, every
 // row stretched in full with stretch_blit, the result drawn turned.
-void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py,
-               int angle);
+void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py, int angle);
 // Back to the state before the first call, its bitmaps released.
 void reset();
 }
@@ -52,8 +50,8 @@ namespace reference_fade {
 extern int dissflag;
 // The fade: show work, clear it, then A and B through Allegro's translucent sprite draw,
 // each over a colour stand-in made for the call when null.
-void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
-                 int colB, int w, int h, int level);
+void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB, int w,
+                 int h, int level);
 }
 
 namespace reference_block_dissolve {
@@ -63,8 +61,8 @@ extern double dispixciclo;
 extern int disrandx, disrandy;
 // The block dissolve as written first: one block of B blitted into the run's picture a
 // call (all of B on the last), the picture blitted to work and work to dest.
-int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
-               int w, int h, int block);
+int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB, int w,
+               int h, int block);
 }
 
 namespace reference_column_dissolve {
@@ -78,8 +76,8 @@ extern int diswra;
 // The column dissolve: one capture of A's strip per column, B copied whole into the
 // run's frame and one strip blit per column every call, the frame copied to dest. A
 // negative speed is refused.
-int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
-                int colB, int w, int h, int speed, int step);
+int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB, int w,
+                int h, int speed, int step);
 }
 
 // pivot_sprite(dest, spr, x, y, cx, cy, itofix(angle)) for whole numbers that may be

@@ -35,7 +35,7 @@ int from_mask(unsigned long pixel, unsigned long mask)
         out = out * 2 + bits[static_cast<size_t>(i) % bits.size()];
     return out;
 }
-}  // namespace
+}   // namespace
 
 bool decode(const Bytes &f, Picture *out)
 {
@@ -185,7 +185,8 @@ bool decode(const Bytes &f, Picture *out)
                 const size_t px = start + static_cast<size_t>(x) * 3;
                 p.colour[at] = Colour{f[px + 2], f[px + 1], f[px]};
             } else {
-                const unsigned long v = number(f, start + static_cast<size_t>(x) * (bpp / 8), static_cast<int>(bpp / 8));
+                const unsigned long v = number(f, start + static_cast<size_t>(x) * (bpp / 8),
+                                               static_cast<int>(bpp / 8));
                 p.colour[at] = Colour{from_mask(v, red), from_mask(v, green), from_mask(v, blue)};
             }
         }
@@ -232,4 +233,4 @@ bool same(BITMAP *bmp, const RGB *pal, const Picture &want, std::string *why)
             }
     return true;
 }
-}  // namespace reference_bmp
+}   // namespace reference_bmp

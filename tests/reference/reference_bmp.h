@@ -17,10 +17,10 @@ struct Colour {
 
 struct Picture {
     int w = 0, h = 0;
-    bool indexed = false;        // 1, 4 or 8 bits a pixel
-    std::vector<int> index;      // indexed: one a pixel, top row first
-    std::vector<Colour> colour;  // the others: one a pixel, top row first
-    Colour palette[256];         // indexed: in Allegro's 6-bit steps, black past the file's
+    bool indexed = false;         // 1, 4 or 8 bits a pixel
+    std::vector<int> index;       // indexed: one a pixel, top row first
+    std::vector<Colour> colour;   // the others: one a pixel, top row first
+    Colour palette[256];          // indexed: in Allegro's 6-bit steps, black past the file's
 };
 
 // Decodes `file`. False when it cannot make a picture of it (not a BMP of a kind it
@@ -32,6 +32,6 @@ bool decode(const std::vector<unsigned char> &file, Picture *out);
 // Whether `bmp` (at the depth the loader first decodes into: 8 bits for indexed files)
 // and `pal` hold `want`'s pixels; what differs first in *why when not.
 bool same(BITMAP *bmp, const RGB *pal, const Picture &want, std::string *why);
-}  // namespace reference_bmp
+}   // namespace reference_bmp
 
 #endif

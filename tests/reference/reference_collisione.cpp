@@ -6,15 +6,15 @@
 #include "reference.h"
 
 namespace reference_collision {
-int arr = 0;               // 1 once the canvases exist
-BITMAP *bit2 = nullptr;    // canvas of the first sprite
-BITMAP *bit4 = nullptr;    // canvas of the second sprite
-int collx = 0, colly = 0;  // offsets of the scan, kept after a call
-int collcolore = 0;        // last pixel read from bit4
-int collcolore2 = 0;       // last pixel read from bit2
+int arr = 0;                // 1 once the canvases exist
+BITMAP *bit2 = nullptr;     // canvas of the first sprite
+BITMAP *bit4 = nullptr;     // canvas of the second sprite
+int collx = 0, colly = 0;   // offsets of the scan, kept after a call
+int collcolore = 0;         // last pixel read from bit4
+int collcolore2 = 0;        // last pixel read from bit2
 
-int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2,
-               int x2, int y2)
+int collisione(int sw, int sh, BITMAP *spr1, int cw, int ch, int x1, int y1, BITMAP *spr2, int x2,
+               int y2)
 {
     if (arr == 0) {
         bit2 = create_bitmap(sw, sh);

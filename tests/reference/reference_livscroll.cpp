@@ -11,17 +11,17 @@
 #include "reference.h"
 
 namespace reference_scroller {
-int array = 2;                 // set-up phase: 2 no bitmaps, 1 no tables, 0 ready
-int schermox = 0;              // strip width, w/2 of the first call
-int schermoy = 0;              // h of the first call
-BITMAP *bmp2 = nullptr;        // the strip, twice side by side
-BITMAP *bmp3 = nullptr;        // the result
-float b = 1.0f;                // running factor that fills inc
-float inc[kRows] = {};         // widening factor of each row
-int scorrimentox[kRows] = {};  // horizontal offset of each row
-int scorrimentoy[kRows] = {};  // vertical offset of each row
-int immy1 = 0;                 // vertical scroll, -h .. 0
-int a = 0;                     // row counter
+int array = 2;                  // set-up phase: 2 no bitmaps, 1 no tables, 0 ready
+int schermox = 0;               // strip width, w/2 of the first call
+int schermoy = 0;               // h of the first call
+BITMAP *bmp2 = nullptr;         // the strip, twice side by side
+BITMAP *bmp3 = nullptr;         // the result
+float b = 1.0f;                 // running factor that fills inc
+float inc[kRows] = {};          // widening factor of each row
+int scorrimentox[kRows] = {};   // horizontal offset of each row
+int scorrimentoy[kRows] = {};   // vertical offset of each row
+int immy1 = 0;                  // vertical scroll, -h .. 0
+int a = 0;                      // row counter
 
 void reset()
 {
@@ -44,8 +44,7 @@ void reset()
     a = 0;
 }
 
-void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py,
-               int angle)
+void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py, int angle)
 {
     // Rows 0 .. h index the tables; a strip narrower than a pixel or a result of no row
     // shows nothing; once set up, the scroller works at the first call's h only.

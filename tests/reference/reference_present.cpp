@@ -9,13 +9,12 @@
 #include <alleggl.h>
 
 namespace reference_present {
-int GLw = 0, GLh = 0;      // size given to the latest call
-int GLcr_bmp = 0;          // 1 once the staging bitmap exists
-BITMAP *GLbmp2 = nullptr;  // staging bitmap, of the first call's size
-GLuint GLtex = 0;          // texture of the current frame
+int GLw = 0, GLh = 0;       // size given to the latest call
+int GLcr_bmp = 0;           // 1 once the staging bitmap exists
+BITMAP *GLbmp2 = nullptr;   // staging bitmap, of the first call's size
+GLuint GLtex = 0;           // texture of the current frame
 
-void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, float rz,
-              BITMAP *src)
+void renderGL(int w, int h, float tx, float ty, float tz, float rx, float ry, float rz, BITMAP *src)
 {
     GLw = w;
     GLh = h;

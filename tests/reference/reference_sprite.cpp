@@ -20,8 +20,7 @@ void sprite(BITMAP *dest, BITMAP *spr, int w, int h, int x, int y, int angle, in
         data = 0;
     }
     stretch_sprite(oggetto1, spr, 0, 0, w + zx, h + zy);
-    reference_pivot(dest, oggetto1, x + w / 2 - zx / 2, y + h / 2 - zy / 2, w / 2, h / 2,
-                    angle);
+    reference_pivot(dest, oggetto1, x + w / 2 - zx / 2, y + h / 2 - zy / 2, w / 2, h / 2, angle);
     rectfill(oggetto1, 0, 0, across, down, makecol(255, 0, 255));
 }
 }

@@ -23,8 +23,8 @@ BITMAP *plain_area(int col, int w, int h)
 namespace reference_fade {
 int dissflag = 0;   // 1 once the fade has been called
 
-void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
-                 int colB, int w, int h, int level)
+void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB, int w,
+                 int h, int level)
 {
     blit(work, dest, 0, 0, 0, 0, w, h);
     clear(work);
@@ -46,10 +46,10 @@ void dissolvenza(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *img
 }
 
 namespace reference_block_dissolve {
-int dispixflag = 0;             // 1 while a run is under way
-BITMAP *dispixdest3 = nullptr;  // the picture being built
-double dispixciclo = 0.0;       // calls made in this run
-int disrandx = 0, disrandy = 0; // this call's block
+int dispixflag = 0;               // 1 while a run is under way
+BITMAP *dispixdest3 = nullptr;    // the picture being built
+double dispixciclo = 0.0;         // calls made in this run
+int disrandx = 0, disrandy = 0;   // this call's block
 
 namespace {
 void end_run()
@@ -63,8 +63,8 @@ void end_run()
 }
 }
 
-int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
-               int w, int h, int block)
+int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB, int w,
+               int h, int block)
 {
     // Sizes the run cannot work with end it at once.
     if (w <= 0 || h <= 0 || block <= 0) {
@@ -105,15 +105,15 @@ int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
 }
 
 namespace reference_column_dissolve {
-int diswormflag = 0;                      // 1 while a run is under way
-BITMAP *diswormdest3 = nullptr;           // the frame being composed
-BITMAP *diswormdest4[kColumns] = {};      // capture of A's strip, by the column's left x
-int disrandwoy[kColumns] = {};            // speed of each column, pixels per call
-float diswormciclo[kColumns] = {};        // how far each column has dropped
-int diswra = 0;                           // column cursor
+int diswormflag = 0;                   // 1 while a run is under way
+BITMAP *diswormdest3 = nullptr;        // the frame being composed
+BITMAP *diswormdest4[kColumns] = {};   // capture of A's strip, by the column's left x
+int disrandwoy[kColumns] = {};         // speed of each column, pixels per call
+float diswormciclo[kColumns] = {};     // how far each column has dropped
+int diswra = 0;                        // column cursor
 
-int dissolvworm(BITMAP *, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB,
-                int w, int h, int speed, int step)
+int dissolvworm(BITMAP *, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB, int w,
+                int h, int speed, int step)
 {
     // Sizes the run cannot work with, and a negative speed, end it at once.
     if (h < 20 || step < 1 || step > w || w >= kColumns || speed < 0)

@@ -58,8 +58,8 @@ bool same_table(const T (&x)[mine::kRows], const T (&y)[theirs::kRows])
     if (mine::bmp2 && theirs::bmp2 && mine::bmp2->h == theirs::bmp2->h &&
         mine::schermoy + 1 <= mine::bmp2->h) {
         const Bitmap a(create_sub_bitmap(mine::bmp2, 0, 0, mine::bmp2->w, mine::schermoy + 1));
-        const Bitmap b(create_sub_bitmap(theirs::bmp2, 0, 0, theirs::bmp2->w,
-                                         theirs::schermoy + 1));
+        const Bitmap b(
+            create_sub_bitmap(theirs::bmp2, 0, 0, theirs::bmp2->w, theirs::schermoy + 1));
         strip = differ(a.get(), b.get());
     } else {
         strip = differ(mine::bmp2, theirs::bmp2);
@@ -108,24 +108,36 @@ Picture make_picture(std::mt19937 &rng, int w, int h, int depth)
 int step(std::mt19937 &rng, int size)
 {
     switch (pick(rng, 0, 5)) {
-    case 0: return 0;
-    case 1: return pick(rng, -1, 1);
-    case 2: return pick(rng, -5, 5);
-    case 3: return (pick(rng, 0, 1) ? 1 : -1) * (size + pick(rng, -1, 1));
-    case 4: return pick(rng, -3 * size, 3 * size);
-    default: return pick(rng, -1000000000, 1000000000);
+    case 0:
+        return 0;
+    case 1:
+        return pick(rng, -1, 1);
+    case 2:
+        return pick(rng, -5, 5);
+    case 3:
+        return (pick(rng, 0, 1) ? 1 : -1) * (size + pick(rng, -1, 1));
+    case 4:
+        return pick(rng, -3 * size, 3 * size);
+    default:
+        return pick(rng, -1000000000, 1000000000);
     }
 }
 
 int angle_at(std::mt19937 &rng, int kind, int call)
 {
     switch (kind) {
-    case 0: return 0;
-    case 1: return 64 * pick(rng, -4, 4);
-    case 2: return pick(rng, -400, 400);
-    case 3: return call * 7 - 100;                    // turning steadily
-    case 4: return 256 * pick(rng, -8000000, 8000000);  // whole turns: drawn unturned
-    default: return pick(rng, INT_MIN, INT_MAX);    // a long run's angle, and worse
+    case 0:
+        return 0;
+    case 1:
+        return 64 * pick(rng, -4, 4);
+    case 2:
+        return pick(rng, -400, 400);
+    case 3:
+        return call * 7 - 100;   // turning steadily
+    case 4:
+        return 256 * pick(rng, -8000000, 8000000);   // whole turns: drawn unturned
+    default:
+        return pick(rng, INT_MIN, INT_MAX);   // a long run's angle, and worse
     }
 }
 
@@ -189,10 +201,10 @@ void compare(unsigned seed, const Size &size, int runs, int depth, int canvas)
             theirs::livscroll(img.get(), b.get(), cw, ch, sx, sy, px, py, angle);
             const std::string where = differ(a.get(), b.get());
             ASSERT_TRUE(where.empty() && same_state())
-                << size.what << ", run " << run << ", call " << call << ": w " << cw
-                << ", h " << ch << ", picture " << iw << "x" << ih << ", sx " << sx
-                << ", sy " << sy << ", at (" << px << ", " << py << "), angle " << angle
-                << "; dest " << (where.empty() ? "same" : where) << "; " << same_state();
+                << size.what << ", run " << run << ", call " << call << ": w " << cw << ", h " << ch
+                << ", picture " << iw << "x" << ih << ", sx " << sx << ", sy " << sy << ", at ("
+                << px << ", " << py << "), angle " << angle << "; dest "
+                << (where.empty() ? "same" : where) << "; " << same_state();
         }
     }
     mine::reset();

@@ -47,9 +47,9 @@ protected:
         for (int y = 0; y < h; y++)
             for (int x = 0; x < s; x++)
                 putpixel(img, x, y,
-                         (x * 7 + y * 3) % 11 == 0 ? colour(kMagenta)
-                                                   : colour(0x010000u * (x * 9 % 256) +
-                                                            0x0100u * (y * 13 % 256) + 0x40));
+                         (x * 7 + y * 3) % 11 == 0
+                             ? colour(kMagenta)
+                             : colour(0x010000u * (x * 9 % 256) + 0x0100u * (y * 13 % 256) + 0x40));
     }
     // What `calls` calls leave in dest and the scroll state, from a fresh start.
     struct Outcome {
@@ -186,7 +186,7 @@ TEST_F(Livscroll, SidewaysScrollSamplesTheStripAsIfItRepeated)
     livscroll(img, dest, w, h, 0, 0, 0, 0, 0);
     const struct {
         int sx;
-        std::vector<int> offsets;  // strip column each call starts sampling at
+        std::vector<int> offsets;   // strip column each call starts sampling at
     } rows[] = {
         {0, {0, 0, 0}},
         // Offsets 32, 37, ... 62 then 67, which is past 2 x 16 + 32 and goes back to 32.
@@ -196,7 +196,7 @@ TEST_F(Livscroll, SidewaysScrollSamplesTheStripAsIfItRepeated)
         SCOPED_TRACE(r.sx);
         for (size_t i = 0; i < r.offsets.size(); i++)
             EXPECT_EQ(check_call(r.sx), r.offsets[i]) << "call " << i;
-        scorrimentox[0] = 2 * s;  // start each row of the table from the strip's start
+        scorrimentox[0] = 2 * s;   // start each row of the table from the strip's start
         for (int a = 1; a <= h; a++)
             scorrimentox[a] = 2 * s;
     }
@@ -233,8 +233,8 @@ TEST_F(Livscroll, ExtremeStepsAndAnglesActAsTheirSmallEquals)
     pattern(w / 2, h);
     const struct {
         const char *why;
-        int sx, sy, angle;   // given
-        int sx2, sy2, angle2;  // the same result
+        int sx, sy, angle;      // given
+        int sx2, sy2, angle2;   // the same result
     } rows[] = {
         {"sideways step INT_MAX", INT_MAX, 0, 0, 2 * w, 0, 0},
         {"sideways step INT_MIN", INT_MIN, 0, 0, -2 * w, 0, 0},
@@ -284,8 +284,8 @@ TEST(LivscrollStretch, EveryPixelIsTheColumnTheHeadersFormulaNames)
         {200, 20, 9, -30},   // offsets -240: past -w, back to 0, then -30 ... (mod 100)
     };
     for (const auto &row : rows) {
-        SCOPED_TRACE(testing::Message() << "w " << row.w << " h " << row.h << " calls "
-                                        << row.calls << " sx " << row.sx);
+        SCOPED_TRACE(testing::Message() << "w " << row.w << " h " << row.h << " calls " << row.calls
+                                        << " sx " << row.sx);
         scroller::reset();
         const int s = row.w / 2;
         // Every column a colour of its own (never magenta), the same down the column.

@@ -41,8 +41,8 @@ void compare(unsigned seed, int count, int dw, int dh)
         destroy_bitmap(spr);
         ASSERT_TRUE(same_pixels(mine, theirs))
             << "case " << i << ": sprite " << sw << "x" << sh << ", w " << w << ", h " << h
-            << ", at (" << x << ", " << y << "), angle " << angle << ", zoom (" << zx << ", "
-            << zy << ")";
+            << ", at (" << x << ", " << y << "), angle " << angle << ", zoom (" << zx << ", " << zy
+            << ")";
         if (i % 97 == 0) {
             ASSERT_TRUE(all_magenta(sprites::oggetto1)) << "case " << i;
         }

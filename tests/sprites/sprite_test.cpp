@@ -108,9 +108,8 @@ TEST_F(SpriteTest, SecondCallShowsNoTraceOfTheFirst)
 
     sprite(dest, small, 4, 4, 50, 40, 0, 0, 0);
 
-    expect_picture(dest, [](int px, int py) {
-        return inside(px, py, 50, 40, 4, 4) ? kRed : kGround;
-    });
+    expect_picture(dest,
+                   [](int px, int py) { return inside(px, py, 50, 40, 4, 4) ? kRed : kGround; });
     destroy_bitmap(big);
     destroy_bitmap(small);
 }
@@ -125,9 +124,8 @@ TEST_F(SpriteTest, ScaledSizeBeyondTheCanvasIsCut)
     ASSERT_EQ(sprites::oggetto1->w, 1920);
     ASSERT_EQ(sprites::oggetto1->h, 1440);
 
-    expect_picture(dest, [](int px, int py) {
-        return inside(px, py, 0, 20, 20, 4) ? kRed : kGround;
-    });
+    expect_picture(dest,
+                   [](int px, int py) { return inside(px, py, 0, 20, 20, 4) ? kRed : kGround; });
     destroy_bitmap(spr);
 }
 

@@ -16,10 +16,7 @@
 namespace {
 namespace turn = vemo2gl::detail::turn;
 
-fixed fix(int v)
-{
-    return static_cast<fixed>(static_cast<unsigned>(v) * 65536u);
-}
+fixed fix(int v) { return static_cast<fixed>(static_cast<unsigned>(v) * 65536u); }
 
 // A sprite (optionally a window into a larger bitmap, so that its rows lie further apart
 // than its width), drawn about (cx, cy) placed at (x, y) onto a destination of dw x dh,

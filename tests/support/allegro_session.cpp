@@ -28,8 +28,8 @@ int threads_in_process()
 {
     int n = 0;
     std::error_code error;
-    for (std::filesystem::directory_iterator it("/proc/self/task", error), end;
-         !error && it != end; it.increment(error))
+    for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+         it.increment(error))
         n++;
     return n;
 }
@@ -61,8 +61,7 @@ void start_allegro()
         return;
     ASSERT_EQ(allegro_init(), 0) << "Allegro needs an X display: run the tests through "
                                     "scripts/with-xvfb.sh (DISPLAY="
-                                 << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")
-                                 << ")";
+                                 << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") << ")";
     set_color_depth(32);
     allegro_started = true;
 }
@@ -78,10 +77,7 @@ static int pin_gl_driver(struct dl_phdr_info *info, size_t, void *)
     return 0;
 }
 
-void keep_gl_driver_loaded()
-{
-    dl_iterate_phdr(pin_gl_driver, nullptr);
-}
+void keep_gl_driver_loaded() { dl_iterate_phdr(pin_gl_driver, nullptr); }
 
 void open_display()
 {
@@ -93,10 +89,7 @@ void open_display()
     keep_gl_driver_loaded();
 }
 
-int colour(std::uint32_t rgb)
-{
-    return makecol((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
+int colour(std::uint32_t rgb) { return makecol((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 std::uint32_t rgb_at(BITMAP *bmp, int x, int y)
 {

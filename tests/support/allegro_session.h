@@ -20,8 +20,8 @@ void open_display();
 
 // Colours as packed 0xRRGGBB, independent of the bitmap's pixel layout.
 constexpr std::uint32_t kMagenta = 0xFF00FF;
-int colour(std::uint32_t rgb);                    // makecol of a packed colour
-std::uint32_t rgb_at(BITMAP *bmp, int x, int y);  // packed colour of a pixel
+int colour(std::uint32_t rgb);                     // makecol of a packed colour
+std::uint32_t rgb_at(BITMAP *bmp, int x, int y);   // packed colour of a pixel
 
 // A w x h memory bitmap filled with one packed colour.
 BITMAP *filled(int w, int h, std::uint32_t rgb);
@@ -31,10 +31,7 @@ struct BitmapDeleter {
     void operator()(BITMAP *bmp) const { destroy_bitmap(bmp); }
 };
 using Bitmap = std::unique_ptr<BITMAP, BitmapDeleter>;
-inline Bitmap plain(int w, int h, std::uint32_t rgb)
-{
-    return Bitmap(filled(w, h, rgb));
-}
+inline Bitmap plain(int w, int h, std::uint32_t rgb) { return Bitmap(filled(w, h, rgb)); }
 
 // Keeps Mesa's driver loaded until the process ends, so that leak reports at exit can
 // still name (and suppress) its allocations. Call it once the display is open.

@@ -42,7 +42,9 @@ void start_sound_capture(int rate, int period)
     std::ofstream(dir + "/.asoundrc") << "pcm.!default {\n"
                                          "  type file\n"
                                          "  slave.pcm \"null\"\n"
-                                         "  file \"" << raw_path() << "\"\n"
+                                         "  file \""
+                                      << raw_path()
+                                      << "\"\n"
                                          "  format \"raw\"\n"
                                          "}\n";
     setenv("HOME", dir.c_str(), 1);

@@ -14,10 +14,7 @@ struct MemoryFile {
     std::size_t size, at;
 };
 
-MemoryFile &memory_of(void *userdata)
-{
-    return *static_cast<MemoryFile *>(userdata);
-}
+MemoryFile &memory_of(void *userdata) { return *static_cast<MemoryFile *>(userdata); }
 
 int memory_close(void *userdata)
 {
@@ -50,15 +47,9 @@ long memory_fread(void *p, long n, void *userdata)
     return static_cast<long>(take);
 }
 
-int memory_putc(int, void *)
-{
-    return EOF;
-}
+int memory_putc(int, void *) { return EOF; }
 
-long memory_fwrite(AL_CONST void *, long, void *)
-{
-    return 0;
-}
+long memory_fwrite(AL_CONST void *, long, void *) { return 0; }
 
 // Forward only, as Allegro's packed files seek; not past the end.
 int memory_fseek(void *userdata, int offset)
@@ -76,14 +67,11 @@ int memory_feof(void *userdata)
     return m.at >= m.size;
 }
 
-int memory_ferror(void *)
-{
-    return 0;
-}
+int memory_ferror(void *) { return 0; }
 
-const PACKFILE_VTABLE memory_vtable = {memory_close, memory_getc,   memory_ungetc,
-                                 memory_fread, memory_putc,   memory_fwrite,
-                                 memory_fseek, memory_feof,   memory_ferror};
+const PACKFILE_VTABLE memory_vtable = {memory_close, memory_getc, memory_ungetc,
+                                       memory_fread, memory_putc, memory_fwrite,
+                                       memory_fseek, memory_feof, memory_ferror};
 }
 
 PACKFILE *open_memory_packfile(const void *data, std::size_t size)
@@ -96,4 +84,3 @@ PACKFILE *open_memory_packfile(const void *data, std::size_t size)
         delete m;
     return f;
 }
-

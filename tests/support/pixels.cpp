@@ -7,10 +7,7 @@
 #include <string>
 
 namespace {
-std::string size_of(int w, int h)
-{
-    return std::to_string(w) + " x " + std::to_string(h);
-}
+std::string size_of(int w, int h) { return std::to_string(w) + " x " + std::to_string(h); }
 
 bool close_enough(std::uint32_t a, std::uint32_t b, int tolerance)
 {
@@ -41,8 +38,8 @@ Expected colours_of(BITMAP *bmp)
     const int depth = bitmap_color_depth(bmp);
     return [bmp, depth](int x, int y) {
         const int c = getpixel(bmp, x, y);
-        return static_cast<std::uint32_t>(getr_depth(depth, c) << 16 |
-                                          getg_depth(depth, c) << 8 | getb_depth(depth, c));
+        return static_cast<std::uint32_t>(getr_depth(depth, c) << 16 | getg_depth(depth, c) << 8 |
+                                          getb_depth(depth, c));
     };
 }
 
@@ -102,8 +99,8 @@ Difference pixel_difference(BITMAP *expected, BITMAP *got)
     // Memory bitmaps of one depth: rows whose bytes match are equal pixel for pixel.
     std::function<bool(int)> same_row;
     if (is_memory_bitmap(expected) && is_memory_bitmap(got)) {
-        const std::size_t bytes =
-            static_cast<std::size_t>(got->w) * static_cast<std::size_t>((bitmap_color_depth(got) + 7) / 8);
+        const std::size_t bytes = static_cast<std::size_t>(got->w) *
+                                  static_cast<std::size_t>((bitmap_color_depth(got) + 7) / 8);
         same_row = [=](int y) { return std::memcmp(expected->line[y], got->line[y], bytes) == 0; };
     }
     return compare_pixels(got->w, got->h, raw_pixels(expected), raw_pixels(got), 0, same_row);
@@ -134,8 +131,7 @@ Difference pixel_difference(BITMAP *got, const Expected &expected)
     return pixel_difference(got, got ? got->w : 0, got ? got->h : 0, expected);
 }
 
-Difference pixel_difference(const Shot &expected, const Shot &got, int tolerance, int y1,
-                            int y2)
+Difference pixel_difference(const Shot &expected, const Shot &got, int tolerance, int y1, int y2)
 {
     if (expected.w != got.w || expected.h != got.h) {
         Difference d;

@@ -55,8 +55,8 @@ Difference pixel_difference(BITMAP *got, const Expected &expected);
 Difference pixel_difference(BITMAP *got, int w, int h, const Expected &expected);
 // Two shots of a window, rows y1 to y2 inclusive (all rows when left out), each channel
 // within `tolerance`.
-Difference pixel_difference(const Shot &expected, const Shot &got, int tolerance = 0,
-                            int y1 = 0, int y2 = -1);
+Difference pixel_difference(const Shot &expected, const Shot &got, int tolerance = 0, int y1 = 0,
+                            int y2 = -1);
 
 // The same as gtest assertions: EXPECT_TRUE(same_pixels(...)) prints the difference.
 template <typename... Args>

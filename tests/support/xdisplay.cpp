@@ -17,10 +17,7 @@
 #include <thread>
 
 namespace {
-void pause_ms(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 std::string run_capture(const std::string &cmd)
 {
@@ -126,8 +123,8 @@ std::vector<unsigned long> find_windows(const std::string &name, int width, size
     std::vector<unsigned long> found, before;
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    for (int i = 0; !(found.size() == count && found == before) &&
-                    std::chrono::steady_clock::now() < deadline;
+    for (int i = 0;
+         !(found.size() == count && found == before) && std::chrono::steady_clock::now() < deadline;
          i++) {
         if (i > 0)
             pause_ms(100);
@@ -205,8 +202,8 @@ Shot screenshot(unsigned long window)
     XErrorHandler handler = XSetErrorHandler(ignore_error);
     XWindowAttributes attr;
     if (XGetWindowAttributes(dpy, window, &attr)) {
-        if (XImage *img = XGetImage(dpy, window, 0, 0, attr.width, attr.height, AllPlanes,
-                                    ZPixmap)) {
+        if (XImage *img =
+                XGetImage(dpy, window, 0, 0, attr.width, attr.height, AllPlanes, ZPixmap)) {
             s.w = attr.width;
             s.h = attr.height;
             s.px.resize(static_cast<size_t>(s.w) * s.h);
@@ -267,9 +264,9 @@ XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &
         close(fds[0]);
         // -noreset: the probe below connects and leaves; without it the server resets
         // when its last client goes, and refuses a program that connects meanwhile.
-        std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]),
-                                         "-nolisten", "tcp", "-noreset",
-                                         "-screen", "0", "800x600x24"};
+        std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                         "-nolisten", "tcp",        "-noreset",
+                                         "-screen",   "0",          "800x600x24"};
         args.insert(args.end(), extra_args.begin(), extra_args.end());
         std::vector<char *> argv;
         for (std::string &a : args)
@@ -294,9 +291,9 @@ XServer try_xvfb(const std::vector<std::string> &extra_args, const std::string &
             // lock file gone); the programs under test would then run on that one.
             struct ucred peer = {};
             socklen_t size = sizeof peer;
-            const bool ours = getsockopt(ConnectionNumber(dpy), SOL_SOCKET, SO_PEERCRED, &peer,
-                                         &size) == 0 &&
-                              peer.pid == server.pid;
+            const bool ours =
+                getsockopt(ConnectionNumber(dpy), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+                peer.pid == server.pid;
             XCloseDisplay(dpy);
             if (ours)
                 server.display = display;
@@ -329,10 +326,7 @@ XServer start_xvfb(const std::vector<std::string> &extra_args)
     return XServer();
 }
 
-XServer::~XServer()
-{
-    stop();
-}
+XServer::~XServer() { stop(); }
 
 void XServer::stop()
 {
@@ -343,8 +337,7 @@ void XServer::stop()
     }
 }
 
-OwnXServer::OwnXServer(const std::vector<std::string> &extra_args)
-    : server_(start_xvfb(extra_args))
+OwnXServer::OwnXServer(const std::vector<std::string> &extra_args) : server_(start_xvfb(extra_args))
 {
     const char *old = std::getenv("DISPLAY");
     had_display_ = old != nullptr;

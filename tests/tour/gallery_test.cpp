@@ -19,13 +19,14 @@ struct Picture {
     int w, h;
 };
 const Picture kPictures[] = {
-    {"dissolvenza-1.png", 320, 240}, {"dissolvenza-2.png", 320, 240}, {"dissolvenza-3.png", 320, 240},
-    {"dissolvcas-1.png", 320, 240},  {"dissolvcas-2.png", 320, 240},  {"dissolvcas-3.png", 320, 240},
-    {"dissolvworm-1.png", 320, 240}, {"dissolvworm-2.png", 320, 240}, {"dissolvworm-3.png", 320, 240},
-    {"sprite-1.png", 200, 200},      {"sprite-2.png", 200, 200},      {"sprite-3.png", 200, 200},
+    {"dissolvenza-1.png", 320, 240}, {"dissolvenza-2.png", 320, 240},
+    {"dissolvenza-3.png", 320, 240}, {"dissolvcas-1.png", 320, 240},
+    {"dissolvcas-2.png", 320, 240},  {"dissolvcas-3.png", 320, 240},
+    {"dissolvworm-1.png", 320, 240}, {"dissolvworm-2.png", 320, 240},
+    {"dissolvworm-3.png", 320, 240}, {"sprite-1.png", 200, 200},
+    {"sprite-2.png", 200, 200},      {"sprite-3.png", 200, 200},
     {"livscroll-1.png", 320, 240},   {"livscroll-2.png", 320, 240},
 };
-
 
 TEST(Gallery, WritesEveryPictureWithoutADisplay)
 {

@@ -39,7 +39,8 @@ double lit(const Shot &s)
 std::string home_with_missing_device()
 {
     const std::string home = temp_dir();
-    std::ofstream(home + "/.asoundrc") << "pcm.!default {\n  type plug\n  slave.pcm \"nosuchdevice\"\n}\n";
+    std::ofstream(home + "/.asoundrc")
+        << "pcm.!default {\n  type plug\n  slave.pcm \"nosuchdevice\"\n}\n";
     return home;
 }
 
@@ -81,8 +82,8 @@ TEST(TourProgram, ShowsEverySceneByKeysAndQuitsOnEscSilentlyWithoutSound)
             seen = lit_part > 0.25 && changed > 0.10 && caption_changed > 0.005;
         }
         EXPECT_TRUE(seen) << "scene " << scene + 1 << ": lit " << lit_part
-                          << ", differing from the last scene " << changed
-                          << ", caption differing " << caption_changed;
+                          << ", differing from the last scene " << changed << ", caption differing "
+                          << caption_changed;
         previous = shot;
         if (scene == 0)
             first = shot;
@@ -128,8 +129,8 @@ int overlay_number(const Shot &shot, int most)
                 const int fy = static_cast<int>((sy + 0.5 - top) * scale);
                 const bool glyph = getpixel(text.get(), fx, fy) != 0;
                 const std::uint32_t c = shot.at(sx, sy);
-                const bool white = ((c >> 16) & 0xFF) > 160 && ((c >> 8) & 0xFF) > 160 &&
-                                   (c & 0xFF) > 160;
+                const bool white =
+                    ((c >> 16) & 0xFF) > 160 && ((c >> 8) & 0xFF) > 160 && (c & 0xFF) > 160;
                 wrong += glyph != white;
             }
         if (best < 0 || wrong < best_wrong) {

@@ -69,7 +69,8 @@ TEST(Dissolvcas, RunsOfOneBlockPerCallEndWithAllOfB)
             for (int call = 1; call <= kCalls; call++) {
                 SCOPED_TRACE(call);
                 ASSERT_EQ(dissolvcas(work.get(), dest.get(), row.imgA, colour(kColA), row.imgB,
-                                     colour(kColB), W, H, kBlock), 0);
+                                     colour(kColB), W, H, kBlock),
+                          0);
                 // Both corner numbers are drawn on every call, in this order.
                 ASSERT_EQ(disrandx, draw[next++] % W - kBlock);
                 ASSERT_EQ(disrandy, draw[next++] % H - kBlock);
@@ -90,7 +91,8 @@ TEST(Dissolvcas, RunsOfOneBlockPerCallEndWithAllOfB)
             // The call after the last block ends the run and leaves dest alone.
             clear_to_color(dest.get(), colour(kMarker));
             EXPECT_EQ(dissolvcas(work.get(), dest.get(), row.imgA, colour(kColA), row.imgB,
-                                 colour(kColB), W, H, kBlock), 1);
+                                 colour(kColB), W, H, kBlock),
+                      1);
             next += 2;
             EXPECT_TRUE(same_pixels(dest.get(), W, H, everywhere(kMarker)));
             expect_idle();

@@ -28,10 +28,7 @@ std::uint32_t fade_of(std::uint32_t a, std::uint32_t b, int level)
 }
 
 // One picture alone over black at alpha.
-std::uint32_t over_black(std::uint32_t rgb, int alpha)
-{
-    return drawn_over(rgb, 0x000000, alpha);
-}
+std::uint32_t over_black(std::uint32_t rgb, int alpha) { return drawn_over(rgb, 0x000000, alpha); }
 }
 
 TEST(Dissolvenza, EndLevelsComposeOnePictureAndColoursStandInForNullOnes)
@@ -54,8 +51,8 @@ TEST(Dissolvenza, EndLevelsComposeOnePictureAndColoursStandInForNullOnes)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         Bitmap work = plain(W, H, kMarker), dest = plain(W, H, kMarker);
-        dissolvenza(work.get(), dest.get(), row.imgA, colour(kColA), row.imgB, colour(kColB),
-                    W, H, row.level);
+        dissolvenza(work.get(), dest.get(), row.imgA, colour(kColA), row.imgB, colour(kColB), W, H,
+                    row.level);
         EXPECT_TRUE(same_pixels(work.get(), W, H, row.frame));
     }
     EXPECT_EQ(fade::dissflag, 1);
@@ -90,8 +87,7 @@ TEST(Dissolvenza, DestShowsThePreviousCallsFrame)
     Bitmap work = plain(W, H, kMarker), dest = plain(W, H, 0);
     // The first call shows what work held before; its own frame (A) shows on the second.
     const int levels[] = {0, 255, 128};
-    const Expected shown[] = {everywhere(kMarker), picture_or(a.get(), 0),
-                              picture_or(b.get(), 0)};
+    const Expected shown[] = {everywhere(kMarker), picture_or(a.get(), 0), picture_or(b.get(), 0)};
     for (int call = 0; call < 3; call++) {
         SCOPED_TRACE(call + 1);
         dissolvenza(work.get(), dest.get(), a.get(), 0, b.get(), 0, W, H, levels[call]);

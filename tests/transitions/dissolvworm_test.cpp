@@ -69,8 +69,8 @@ TEST(Dissolvworm, ColumnsDripThenFallAndTheSecondColumnEndsTheRun)
         // dest is wider than the area: the routine must not draw beyond w.
         Bitmap work = plain(w, H, kMarker), dest = plain(w + 16, H, kMarker);
         auto call = [&] {
-            return dissolvworm(work.get(), dest.get(), imgA, colour(kColA), imgB,
-                               colour(kColB), w, H, kCommonSpeed, step);
+            return dissolvworm(work.get(), dest.get(), imgA, colour(kColA), imgB, colour(kColB), w,
+                               H, kCommonSpeed, step);
         };
 
         // The start of the run: one rand() per column, each lifted to h / 240 = 2 at least.
@@ -170,8 +170,8 @@ TEST(Dissolvworm, EveryRunEndsBelow240Rows)
             SCOPED_TRACE(testing::Message() << "seed " << seed);
             std::srand(seed);
             int calls = 1;
-            while (dissolvworm(nullptr, dest.get(), a.get(), 0, b.get(), 0, w, h, speed,
-                               step) == 0) {
+            while (dissolvworm(nullptr, dest.get(), a.get(), 0, b.get(), 0, w, h, speed, step) ==
+                   0) {
                 if (calls == 1) {
                     for (int x = 0; x <= w; x++)
                         ASSERT_GE(disrandwoy[x], 1) << "column " << x;

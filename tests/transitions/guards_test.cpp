@@ -24,8 +24,8 @@ TEST(TransitionGuards, FadeOfPlainColoursNeedsNoBitmapOfTheirSize)
     // Plain colours over an area far larger than work: what work can hold is composed,
     // nothing is allocated for the area.
     Bitmap work = plain(W, H, kMarker), dest = plain(W, H, 0);
-    dissolvenza(work.get(), dest.get(), nullptr, colour(kColA), nullptr, colour(kColB),
-                INT_MAX, INT_MAX, 255);
+    dissolvenza(work.get(), dest.get(), nullptr, colour(kColA), nullptr, colour(kColB), INT_MAX,
+                INT_MAX, 255);
     EXPECT_TRUE(same_pixels(dest.get(), W, H, everywhere(kMarker))) << "last frame shown";
     EXPECT_TRUE(same_pixels(work.get(), W, H, everywhere(kColB)));
 
@@ -47,19 +47,23 @@ TEST(TransitionGuards, BlockDissolveCountsRunsPastTwoToThe24th)
     constexpr int side = 2900;
     constexpr double calls = 2.0 * side * side;
     Bitmap work(create_bitmap(side, side)), dest(create_bitmap(side, side));
-    ASSERT_EQ(dissolvcas(work.get(), dest.get(), nullptr, colour(kColA), nullptr,
-                         colour(kColB), side, side, 1), 0);
+    ASSERT_EQ(dissolvcas(work.get(), dest.get(), nullptr, colour(kColA), nullptr, colour(kColB),
+                         side, side, 1),
+              0);
     block_dissolve::dispixciclo = 16777216.0;
-    ASSERT_EQ(dissolvcas(work.get(), dest.get(), nullptr, colour(kColA), nullptr,
-                         colour(kColB), side, side, 1), 0);
+    ASSERT_EQ(dissolvcas(work.get(), dest.get(), nullptr, colour(kColA), nullptr, colour(kColB),
+                         side, side, 1),
+              0);
     EXPECT_EQ(block_dissolve::dispixciclo, 16777217.0);
     // The last call copies all of B, the one after it ends the run.
     block_dissolve::dispixciclo = calls - 1;
-    ASSERT_EQ(dissolvcas(work.get(), dest.get(), nullptr, colour(kColA), nullptr,
-                         colour(kColB), side, side, 1), 0);
+    ASSERT_EQ(dissolvcas(work.get(), dest.get(), nullptr, colour(kColA), nullptr, colour(kColB),
+                         side, side, 1),
+              0);
     EXPECT_EQ(rgb_at(dest.get(), side - 1, side - 1), kColB);
-    EXPECT_EQ(dissolvcas(work.get(), dest.get(), nullptr, colour(kColA), nullptr,
-                         colour(kColB), side, side, 1), 1);
+    EXPECT_EQ(dissolvcas(work.get(), dest.get(), nullptr, colour(kColA), nullptr, colour(kColB),
+                         side, side, 1),
+              1);
     EXPECT_EQ(block_dissolve::dispixflag, 0);
 }
 

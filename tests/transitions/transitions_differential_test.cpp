@@ -133,11 +133,11 @@ struct RowLoops {
 
 struct FadeCase {
     const char *name;
-    int w, h;           // the area
-    int dw, dh;         // work and dest beside it (0: the area's size)
-    bool clipped;       // work and dest with a clipping rectangle inside them
-    int levels;         // calls, the level stepping through 0 .. 255 and beyond
-    int offset = 0;     // work and dest as sub-bitmaps this many pixels into wider ones
+    int w, h;         // the area
+    int dw, dh;       // work and dest beside it (0: the area's size)
+    bool clipped;     // work and dest with a clipping rectangle inside them
+    int levels;       // calls, the level stepping through 0 .. 255 and beyond
+    int offset = 0;   // work and dest as sub-bitmaps this many pixels into wider ones
 };
 
 void compare_fade(const FadeCase &c, unsigned seed)
@@ -148,8 +148,8 @@ void compare_fade(const FadeCase &c, unsigned seed)
     BITMAP *dest = placed(rng, noise(rng, pick(rng, 1, ww + 4), pick(rng, 1, wh + 4), 0.1),
                           c.offset + 2 * (c.offset > 0));
     if (c.clipped) {
-        set_clip_rect(work, pick(rng, 0, ww / 3), pick(rng, 0, wh / 3),
-                      pick(rng, ww / 2, ww), pick(rng, wh / 2, wh));
+        set_clip_rect(work, pick(rng, 0, ww / 3), pick(rng, 0, wh / 3), pick(rng, ww / 2, ww),
+                      pick(rng, wh / 2, wh));
         set_clip_rect(dest, pick(rng, 0, dest->w / 3), pick(rng, 0, dest->h / 3),
                       pick(rng, dest->w / 2, dest->w), pick(rng, dest->h / 2, dest->h));
     }
@@ -202,8 +202,8 @@ TEST(TransitionsDifferential, FadeMatchesTheTranslucentSpriteDraws)
         loops.use(choice);
         for (const FadeCase &c : cases) {
             for (unsigned seed = 1; seed <= 6; seed++) {
-                SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed << ", "
-                                                << choice.name);
+                SCOPED_TRACE(testing::Message()
+                             << c.name << ", seed " << seed << ", " << choice.name);
                 compare_fade(c, seed);
                 if (HasFatalFailure())
                     return;
@@ -224,18 +224,20 @@ TEST(TransitionsDifferential, FadeBlendsEveryChannelTripleAsTheBlenderDoes)
             const auto in_order = [](int v, int mul, int add) {
                 return static_cast<std::uint32_t>((v * mul + add) & 255);
             };
-            reinterpret_cast<std::uint32_t *>(a->line[y])[x] = in_order(x, 91, 200) | in_order(x, 167, 13) << 8 |
-                                   in_order(x, 1, 0) << 16 | in_order(x, 77, 5) << 24;
-            reinterpret_cast<std::uint32_t *>(b->line[y])[x] = in_order(y, 199, 31) | in_order(y, 1, 0) << 8 |
-                                   in_order(y, 53, 7) << 16 | in_order(y, 33, 90) << 24;
+            reinterpret_cast<std::uint32_t *>(a->line[y])[x] =
+                in_order(x, 91, 200) | in_order(x, 167, 13) << 8 | in_order(x, 1, 0) << 16 |
+                in_order(x, 77, 5) << 24;
+            reinterpret_cast<std::uint32_t *>(b->line[y])[x] =
+                in_order(y, 199, 31) | in_order(y, 1, 0) << 8 | in_order(y, 53, 7) << 16 |
+                in_order(y, 33, 90) << 24;
         }
     }
     Bitmap work(create_bitmap(256, 256)), dest(create_bitmap(256, 256));
     Bitmap work_ref(create_bitmap(256, 256)), dest_ref(create_bitmap(256, 256));
     const RowLoops loops;
     for (int level = 0; level < 256; level++) {
-        reference_fade::dissolvenza(work_ref.get(), dest_ref.get(), a.get(), 0, b.get(), 0,
-                                    256, 256, level);
+        reference_fade::dissolvenza(work_ref.get(), dest_ref.get(), a.get(), 0, b.get(), 0, 256,
+                                    256, level);
         for (const RowLoops::Choice &choice : loops.choices) {
             loops.use(choice);
             dissolvenza(work.get(), dest.get(), a.get(), 0, b.get(), 0, 256, 256, level);
@@ -251,10 +253,10 @@ namespace {
 struct BlockCase {
     const char *name;
     int w, h, block;
-    int dw, dh;         // work beside the area (0: the area's size); dest is drawn near it
-    bool clipped;       // work and dest with a clipping rectangle inside them
-    int offset = 0;     // work and dest as sub-bitmaps this many pixels into wider ones
-    int depth = 32;     // of work: other depths take Allegro's blits
+    int dw, dh;       // work beside the area (0: the area's size); dest is drawn near it
+    bool clipped;     // work and dest with a clipping rectangle inside them
+    int offset = 0;   // work and dest as sub-bitmaps this many pixels into wider ones
+    int depth = 32;   // of work: other depths take Allegro's blits
 };
 
 std::string block_state_difference()
@@ -306,8 +308,8 @@ void compare_blocks(const BlockCase &c, unsigned seed)
         std::srand(draws);
         const int mine = dissolvcas(work, dest, a.img, a.col, b.img, b.col, c.w, c.h, c.block);
         std::srand(draws);
-        const int theirs = reference_block_dissolve::dissolvcas(
-            work_ref, dest_ref, a.img, a.col, b.img, b.col, c.w, c.h, c.block);
+        const int theirs = reference_block_dissolve::dissolvcas(work_ref, dest_ref, a.img, a.col,
+                                                                b.img, b.col, c.w, c.h, c.block);
         ASSERT_EQ(mine, theirs) << "call " << call;
         ASSERT_EQ(block_state_difference(), "") << "call " << call;
         ASSERT_TRUE(same_pixels(work_ref, work)) << "work, call " << call;
@@ -398,10 +400,10 @@ void idle_both()
 struct WormCase {
     const char *name;
     int w, h, speed, step;
-    int calls;          // at most this many calls (runs may end and start again)
-    bool new_b;         // a new picture B now and then during the run
+    int calls;    // at most this many calls (runs may end and start again)
+    bool new_b;   // a new picture B now and then during the run
     unsigned seeds = 4;
-    int depth = 32;     // of dest: other depths are drawn with Allegro's blits
+    int depth = 32;   // of dest: other depths are drawn with Allegro's blits
 };
 
 void compare_worm(const WormCase &c, unsigned seed)
@@ -430,8 +432,8 @@ void compare_worm(const WormCase &c, unsigned seed)
         // leave it at the same point.
         const unsigned draws = static_cast<unsigned>(rng());
         std::srand(draws);
-        const int mine = dissolvworm(nullptr, dest, a.img, a.col, b.img, b.col, c.w, c.h,
-                                     c.speed, c.step);
+        const int mine =
+            dissolvworm(nullptr, dest, a.img, a.col, b.img, b.col, c.w, c.h, c.speed, c.step);
         const int next = std::rand();
         std::srand(draws);
         const int theirs = reference_column_dissolve::dissolvworm(
@@ -502,8 +504,8 @@ TEST(TransitionsDifferential, ColumnDissolveMatchesTheStripBlits)
         column_dissolve::tiled_rows = choice.tiles;
         for (const WormCase &c : cases) {
             for (unsigned seed = 1; seed <= c.seeds; seed++) {
-                SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed << ", "
-                                                << choice.name);
+                SCOPED_TRACE(testing::Message()
+                             << c.name << ", seed " << seed << ", " << choice.name);
                 compare_worm(c, seed);
                 if (HasFatalFailure()) {
                     restore();
@@ -523,10 +525,8 @@ TEST(TransitionsDifferential, ColumnDissolveWithNewSizesStartsAFreshRun)
         int w0, h0, step0;   // the run under way
         int w, h, step;      // the call that changes them
     } rows[] = {
-        {"narrower columns", 64, 120, 8, 64, 120, 3},
-        {"wider columns", 64, 120, 2, 64, 120, 9},
-        {"a wider area", 40, 120, 4, 64, 120, 4},
-        {"a narrower area", 64, 120, 4, 40, 120, 4},
+        {"narrower columns", 64, 120, 8, 64, 120, 3}, {"wider columns", 64, 120, 2, 64, 120, 9},
+        {"a wider area", 40, 120, 4, 64, 120, 4},     {"a narrower area", 64, 120, 4, 40, 120, 4},
         {"a lower area", 64, 480, 4, 64, 100, 4},
     };
     std::mt19937 rng(12);
@@ -535,20 +535,20 @@ TEST(TransitionsDifferential, ColumnDissolveWithNewSizesStartsAFreshRun)
         SCOPED_TRACE(row.name);
         Bitmap dest(noise(rng, 64, 480, 0.0));
         for (int call = 0; call < 5; call++)
-            ASSERT_EQ(dissolvworm(nullptr, dest.get(), a.get(), 0, b.get(), 0, row.w0, row.h0,
-                                  6, row.step0), 0);
+            ASSERT_EQ(dissolvworm(nullptr, dest.get(), a.get(), 0, b.get(), 0, row.w0, row.h0, 6,
+                                  row.step0),
+                      0);
         Bitmap dest_ref(copy_of(dest.get()));
         // From here on, the same as a run started afresh with the new sizes.
         for (int call = 0, ended = 0; !ended; call++) {
             SCOPED_TRACE(call);
             ASSERT_LT(call, 200);
             std::srand(static_cast<unsigned>(call));
-            ended = dissolvworm(nullptr, dest.get(), a.get(), 0, b.get(), 0, row.w, row.h, 6,
-                                row.step);
+            ended =
+                dissolvworm(nullptr, dest.get(), a.get(), 0, b.get(), 0, row.w, row.h, 6, row.step);
             std::srand(static_cast<unsigned>(call));
             ASSERT_EQ(reference_column_dissolve::dissolvworm(nullptr, dest_ref.get(), a.get(), 0,
-                                                             b.get(), 0, row.w, row.h, 6,
-                                                             row.step),
+                                                             b.get(), 0, row.w, row.h, 6, row.step),
                       ended);
             ASSERT_EQ(worm_state_difference(), "");
             ASSERT_TRUE(same_pixels(dest_ref.get(), dest.get()));

@@ -65,8 +65,8 @@ void compare(unsigned seed, int count, int sw, int sh, int max_extent = 35)
         const Scan want{theirs, reference_collision::collx, reference_collision::colly,
                         reference_collision::collcolore, reference_collision::collcolore2};
         ASSERT_EQ(got, want) << "case " << i << ": spr1 " << w1 << "x" << h1 << " at (" << x1
-                             << ", " << y1 << "), spr2 at (" << x2 << ", " << y2
-                             << "), extent " << cw << " x " << ch;
+                             << ", " << y1 << "), spr2 at (" << x2 << ", " << y2 << "), extent "
+                             << cw << " x " << ch;
     }
     for (BITMAP *b : large)
         destroy_bitmap(b);

@@ -26,13 +26,14 @@ struct Case {
     int cw, ch;
     int w2, h2, dot2x, dot2y, x2, y2;   // second sprite
     int expected;
-    int collx, colly;                   // where the contact is found, when expected is 1
+    int collx, colly;   // where the contact is found, when expected is 1
 };
 
 const Case kCases[] = {
     {"apart", 4, 4, -1, -1, 10, 10, 21, 21, 4, 4, -1, -1, 20, 20, 0, 0, 0},
     {"one_shared_pixel", 5, 5, 3, 3, 10, 10, 21, 21, 1, 1, -1, -1, 13, 13, 1, 3, 3},
-    {"contact_at_the_inclusive_extent", 30, 30, -1, -1, 10, 10, 21, 21, 1, 1, -1, -1, 31, 12, 1, 21, 2},
+    {"contact_at_the_inclusive_extent", 30, 30, -1, -1, 10, 10, 21, 21, 1, 1, -1, -1, 31, 12, 1, 21,
+     2},
     {"opaque_beyond_the_extent", 30, 30, -1, -1, 10, 10, 21, 21, 1, 1, -1, -1, 32, 12, 0, 0, 0},
     {"only_at_negative_points", 4, 4, -1, -1, -5, -5, 21, 21, 4, 4, -1, -1, -5, -5, 0, 0, 0},
     {"only_past_the_canvas", 4, 4, -1, -1, 640, 100, 21, 21, 4, 4, -1, -1, 640, 100, 0, 0, 0},
@@ -40,10 +41,7 @@ const Case kCases[] = {
     {"negative_extent", 4, 4, -1, -1, 10, 10, -1, 5, 4, 4, -1, -1, 10, 10, 0, 0, 0},
 };
 
-void PrintTo(const Case &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
 class CollisionCase : public ::testing::TestWithParam<Case> {
 protected:

@@ -38,10 +38,7 @@ const Walk kWalks[] = {
     {"left_and_down_together", {KEY_LEFT, KEY_DOWN}, 10, 8, 310},
 };
 
-void PrintTo(const Walk &w, std::ostream *os)
-{
-    *os << w.name;
-}
+void PrintTo(const Walk &w, std::ostream *os) { *os << w.name; }
 
 class DemoWalk : public ::testing::TestWithParam<Walk> {};
 
@@ -83,9 +80,14 @@ TEST(Demo, DrawsItsPicturesAsDrawSpriteDoes)
     BITMAP *other = random_picture(rng, 640, 480, 0.9);
     BITMAP *loaded = fondale;
     BITMAP *want = create_bitmap(640, 480);
-    struct Case { int x, y, x2, y2; BITMAP *background; };
-    const Case cases[] = {{10, 300, 0, 0, loaded}, {-9, -4, -7, 5, loaded},
-                          {630, 470, 3, -11, loaded}, {200, 100, 0, 0, other}};
+    struct Case {
+        int x, y, x2, y2;
+        BITMAP *background;
+    };
+    const Case cases[] = {{10, 300, 0, 0, loaded},
+                          {-9, -4, -7, 5, loaded},
+                          {630, 470, 3, -11, loaded},
+                          {200, 100, 0, 0, other}};
     for (const Case &c : cases) {
         x = c.x, y = c.y, x2 = c.x2, y2 = c.y2;
         fondale = c.background;
@@ -94,8 +96,7 @@ TEST(Demo, DrawsItsPicturesAsDrawSpriteDoes)
         draw_sprite(want, fondale, 0, 0);
         draw_sprite(want, bit, x, y);
         draw_sprite(want, bit3, x2, y2);
-        ASSERT_TRUE(same_pixels(want, buf))
-            << "with the player at (" << c.x << ", " << c.y << ")";
+        ASSERT_TRUE(same_pixels(want, buf)) << "with the player at (" << c.x << ", " << c.y << ")";
     }
     fondale = loaded;
     destroy_bitmap(want);
@@ -159,7 +160,8 @@ TEST(DemoProgram, MissingPictureIsNamedAndExitsWithOne)
 
 TEST(DemoProgram, NoXServerIsReportedAndExitsWithOne)
 {
-    Program p = start_program(VEMO2GL_BINARY, std::getenv("VEMO_DATA_DIR"), {"DISPLAY", kNoLeakReport});
+    Program p =
+        start_program(VEMO2GL_BINARY, std::getenv("VEMO_DATA_DIR"), {"DISPLAY", kNoLeakReport});
     EXPECT_EQ(wait_exit(p, 10), 1);
     EXPECT_NE(p.stderr_text().find("needs an X display"), std::string::npos) << p.stderr_text();
 }

@@ -12,12 +12,13 @@ typedef void (*routine)(void);
 /* Every public routine and global, so that the linker needs each object of the
    library under its C name. */
 static volatile routine every_routine[] = {
-    (routine)vemo_version, (routine)clear, (routine)vemo_start, (routine)vemo_quitting,
-    (routine)vemo_end, (routine)vemo_load_picture, (routine)collisione, (routine)gfxGL,
-    (routine)renderGL, (routine)doublebuffering, (routine)doppiobuffering,
-    (routine)sprite, (routine)livscroll, (routine)dissolvenza, (routine)dissolvcas,
-    (routine)dissolvworm, (routine)open_mp3_file, (routine)play_mp3_file,
-    (routine)poll_mp3_file, (routine)close_mp3_file,
+    (routine)vemo_version,    (routine)clear,           (routine)vemo_start,
+    (routine)vemo_quitting,   (routine)vemo_end,        (routine)vemo_load_picture,
+    (routine)collisione,      (routine)gfxGL,           (routine)renderGL,
+    (routine)doublebuffering, (routine)doppiobuffering, (routine)sprite,
+    (routine)livscroll,       (routine)dissolvenza,     (routine)dissolvcas,
+    (routine)dissolvworm,     (routine)open_mp3_file,   (routine)play_mp3_file,
+    (routine)poll_mp3_file,   (routine)close_mp3_file,
 };
 static BITMAP **volatile frame_bitmaps[] = {&buf, &gl};
 

@@ -16,19 +16,18 @@ namespace {
 // Every public routine, so that the linker needs each object of the archive.
 using Routine = void (*)();
 volatile Routine every_routine[] = {
-    reinterpret_cast<Routine>(&vemo_version),  reinterpret_cast<Routine>(&vemo_start),
-    reinterpret_cast<Routine>(&vemo_quitting), reinterpret_cast<Routine>(&vemo_end),
-    reinterpret_cast<Routine>(&vemo_load_picture),
-    reinterpret_cast<Routine>(&clear),         reinterpret_cast<Routine>(&collisione),
-    reinterpret_cast<Routine>(&gfxGL),         reinterpret_cast<Routine>(&renderGL),
-    reinterpret_cast<Routine>(&doublebuffering), reinterpret_cast<Routine>(&doppiobuffering),
-    reinterpret_cast<Routine>(&sprite),        reinterpret_cast<Routine>(&livscroll),
-    reinterpret_cast<Routine>(&dissolvenza),   reinterpret_cast<Routine>(&dissolvcas),
-    reinterpret_cast<Routine>(&dissolvworm),   reinterpret_cast<Routine>(&open_mp3_file),
-    reinterpret_cast<Routine>(&play_mp3_file), reinterpret_cast<Routine>(&poll_mp3_file),
-    reinterpret_cast<Routine>(&close_mp3_file),  reinterpret_cast<Routine>(&vemo_start),
-    reinterpret_cast<Routine>(&vemo_quitting),   reinterpret_cast<Routine>(&vemo_end),
-    reinterpret_cast<Routine>(&vemo_load_picture),
+    reinterpret_cast<Routine>(&vemo_version),      reinterpret_cast<Routine>(&vemo_start),
+    reinterpret_cast<Routine>(&vemo_quitting),     reinterpret_cast<Routine>(&vemo_end),
+    reinterpret_cast<Routine>(&vemo_load_picture), reinterpret_cast<Routine>(&clear),
+    reinterpret_cast<Routine>(&collisione),        reinterpret_cast<Routine>(&gfxGL),
+    reinterpret_cast<Routine>(&renderGL),          reinterpret_cast<Routine>(&doublebuffering),
+    reinterpret_cast<Routine>(&doppiobuffering),   reinterpret_cast<Routine>(&sprite),
+    reinterpret_cast<Routine>(&livscroll),         reinterpret_cast<Routine>(&dissolvenza),
+    reinterpret_cast<Routine>(&dissolvcas),        reinterpret_cast<Routine>(&dissolvworm),
+    reinterpret_cast<Routine>(&open_mp3_file),     reinterpret_cast<Routine>(&play_mp3_file),
+    reinterpret_cast<Routine>(&poll_mp3_file),     reinterpret_cast<Routine>(&close_mp3_file),
+    reinterpret_cast<Routine>(&vemo_start),        reinterpret_cast<Routine>(&vemo_quitting),
+    reinterpret_cast<Routine>(&vemo_end),          reinterpret_cast<Routine>(&vemo_load_picture),
 };
 
 int fail(const char *what)
@@ -55,12 +54,15 @@ int main()
     clear(dest);
     clear_to_color(square, makecol(255, 0, 0));
     sprite(dest, square, 4, 4, 6, 6, 0, 0, 0);
-    const bool sprite_right = getpixel(dest, 7, 7) == makecol(255, 0, 0) && getpixel(dest, 2, 2) == 0;
+    const bool sprite_right =
+        getpixel(dest, 7, 7) == makecol(255, 0, 0) && getpixel(dest, 2, 2) == 0;
 
     // Level 255 of a fade from black to white shows white.
     BITMAP *work = create_bitmap(16, 16);
-    dissolvenza(work, dest, nullptr, makecol(0, 0, 0), nullptr, makecol(255, 255, 255), 16, 16, 255);
-    dissolvenza(work, dest, nullptr, makecol(0, 0, 0), nullptr, makecol(255, 255, 255), 16, 16, 255);
+    dissolvenza(work, dest, nullptr, makecol(0, 0, 0), nullptr, makecol(255, 255, 255), 16, 16,
+                255);
+    dissolvenza(work, dest, nullptr, makecol(0, 0, 0), nullptr, makecol(255, 255, 255), 16, 16,
+                255);
     const bool fade_right = getpixel(dest, 8, 8) == makecol(255, 255, 255);
 
     // A file that is not there is refused without a crash.
