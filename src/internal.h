@@ -38,6 +38,10 @@ inline std::uint32_t *row32(BITMAP *bmp, int y)
     return reinterpret_cast<std::uint32_t *>(bmp->line[y]);
 }
 
+// Copies n pixels of a row, from and to not overlapping: what memcpy does, at the same
+// speed whatever distance modulo 4 KiB lies between the two rows.
+void copy_pixels(std::uint32_t *to, const std::uint32_t *from, std::size_t n);
+
 // A picture in the colour depth a routine draws in. Allegro's sprite drawers read their
 // picture in the depth of the bitmap they draw onto, so a shallower one would be read
 // past the end of its rows. This is the picture itself when it has `depth` (or is null),

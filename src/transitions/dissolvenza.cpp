@@ -298,7 +298,7 @@ void one_pass(BITMAP *work, BITMAP *dest, const Layer &la, const Layer &lb, int 
     for (int y = y0; y < y1; y++) {
         std::uint32_t *row = row32(work, y);
         if (y >= sy0 && y < sy1 && sx0 < sx1)
-            std::memcpy(row32(dest, y) + sx0, row + sx0, (sx1 - sx0) * sizeof *row);
+            copy_pixels(row32(dest, y) + sx0, row + sx0, sx1 - sx0);
         if (y >= cy0 && y < cy1 && cx0 < cx1)
             compose(row, la, lb, y, cx0, cx1);
     }

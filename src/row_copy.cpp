@@ -1,0 +1,59 @@
+// The toolkit's row copy. glibc's memmove copies a row of a few KiB backwards when the
+// destination lies a little after the source modulo 4 KiB, and on some processors
+// (AMD Zen 3 here) that path runs at half speed or worse for a destination 16 bytes
+// ahead, which is where glibc's heap puts the rows of two bitmaps made one after the
+// other. This plain forward copy costs the same at every distance.
+#include "internal.h"
+
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace vemo2gl::detail {
+namespace {
+#if defined(__x86_64__)
+const bool has_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+__attribute__((target("avx2"))) void copy_avx2(std::uint32_t *to, const std::uint32_t *from,
+                                               std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + i));
+        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + i + 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + i), p);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + i + 8), q);
+    }
+    for (; i < n; i++)
+        to[i] = from[i];
+}
+
+void copy_sse2(std::uint32_t *to, const std::uint32_t *from, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), p);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i + 4), q);
+    }
+    for (; i < n; i++)
+        to[i] = from[i];
+}
+#endif
+}
+
+void copy_pixels(std::uint32_t *to, const std::uint32_t *from, std::size_t n)
+{
+#if defined(__x86_64__)
+    if (has_avx2)
+        copy_avx2(to, from, n);
+    else
+        copy_sse2(to, from, n);
+#else
+    std::memcpy(to, from, n * sizeof *to);
+#endif
+}
+}   // namespace vemo2gl::detail
