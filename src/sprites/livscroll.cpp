@@ -24,9 +24,13 @@
 #include "internal.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -64,68 +68,135 @@ void reset()
 }
 
 namespace {
-// draw_sprite(bmp2, img, 0, y) clipped to the strip's left half and to its rows 0 .. h,
-// every pixel it writes written to the copy on the right as well: what the two draws and
-// the copy of the left half onto the right leave, since the halves are equal before the
-// call. The rows below h are never read (each row of the result samples its own row of
-// the strip, rows 0 .. h), and each row of the strip depends only on its own past, so
-// they are left as they are.
-void tile(BITMAP *img, int y)
+#if defined(__x86_64__)
+const bool has_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+// One picture row drawn over a strip row and its copy, magenta skipped: a row without
+// holes is stored twice without reading the strip; one with holes keeps the strip's
+// pixels under them.
+__attribute__((target("avx2"))) void merge_row_avx2(std::uint32_t *__restrict left,
+                                                    std::uint32_t *__restrict right,
+                                                    const std::uint32_t *__restrict src, int n)
 {
-    const int width = std::min(img->w, schermox);
-    const int first = std::max(0, -y);
-    const int last = static_cast<int>(std::min<long long>(img->h, 0LL + schermoy + 1 - y));
-    for (int iy = first; iy < last; iy++) {
-        const std::uint32_t *__restrict src = row32(img, iy);
-        std::uint32_t *__restrict left = row32(bmp2, y + iy);
-        std::uint32_t *__restrict right = left + schermox;
-        // A row without holes is copied; one with holes is merged without a branch, so
-        // that either way the compiler can do several pixels at once.
-        int holes = 0;
-        for (int x = 0; x < width; x++)
-            holes += src[x] == kMaskPixel;
-        if (holes == 0) {
-            std::copy(src, src + width, left);
-            std::copy(src, src + width, right);
-            continue;
+    const __m256i mask = _mm256_set1_epi32(static_cast<int>(kMaskPixel));
+    int x = 0;
+    __m256i holes = _mm256_setzero_si256();
+    for (; x + 8 <= n; x += 8)
+        holes = _mm256_or_si256(
+            holes, _mm256_cmpeq_epi32(
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + x)), mask));
+    bool any = !_mm256_testz_si256(holes, holes);
+    for (; x < n && !any; x++)
+        any = src[x] == kMaskPixel;
+    x = 0;
+    if (!any) {
+        for (; x + 8 <= n; x += 8) {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + x));
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(left + x), p);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(right + x), p);
         }
-        for (int x = 0; x < width; x++) {
-            const std::uint32_t c = src[x] != kMaskPixel ? src[x] : left[x];
-            left[x] = c;
-            right[x] = c;
-        }
+        for (; x < n; x++)
+            left[x] = right[x] = src[x];
+        return;
+    }
+    for (; x + 8 <= n; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + x));
+        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(left + x));
+        const __m256i c = _mm256_blendv_epi8(p, old, _mm256_cmpeq_epi32(p, mask));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(left + x), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(right + x), c);
+    }
+    for (; x < n; x++)
+        left[x] = right[x] = src[x] != kMaskPixel ? src[x] : left[x];
+}
+#endif
+
+void merge_row(std::uint32_t *__restrict left, std::uint32_t *__restrict right,
+               const std::uint32_t *__restrict src, int n)
+{
+#if defined(__x86_64__)
+    if (has_avx2) {
+        merge_row_avx2(left, right, src, n);
+        return;
+    }
+#endif
+    // A row without holes is copied; one with holes is merged without a branch, so that
+    // either way the compiler can do several pixels at once.
+    int holes = 0;
+    for (int x = 0; x < n; x++)
+        holes += src[x] == kMaskPixel;
+    if (holes == 0) {
+        copy_pixels(left, src, static_cast<std::size_t>(n));
+        copy_pixels(right, src, static_cast<std::size_t>(n));
+        return;
+    }
+    for (int x = 0; x < n; x++) {
+        const std::uint32_t c = src[x] != kMaskPixel ? src[x] : left[x];
+        left[x] = c;
+        right[x] = c;
     }
 }
 
-// draw_sprite(dest, bmp3, x, y) for a 32-bit memory dest that clips: every pixel of bmp3
-// that is not the mask colour, cut to dest's clipping rectangle.
-void draw_unturned(BITMAP *dest, long long x, long long y)
+// Row `row` of the strip as draw_sprite(bmp2, img, 0, first) and then
+// draw_sprite(bmp2, img, 0, second) leave it, clipped to the strip's left half, with
+// every pixel they write written to the copy on the right as well: what the two draws
+// and the copy of the left half onto the right leave, since the halves are equal before
+// the call. Each row of the strip depends only on its own past, so the rows can be
+// tiled one at a time, each just before the stretch reads it; the rows below h are
+// never read and are left as they are.
+void tile_row(BITMAP *img, int row, int first, int second)
 {
+    const int width = std::min(img->w, schermox);
+    std::uint32_t *left = row32(bmp2, row);
+    for (const int y : {first, second}) {
+        const long long iy = 0LL + row - y;
+        if (iy >= 0 && iy < img->h)
+            merge_row(left, left + schermox, row32(img, static_cast<int>(iy)), width);
+    }
+}
+
+// One row of draw_sprite(dest, bmp3, x, y) for a 32-bit memory dest that clips: the
+// pixels of bmp3's row `row` that are not the mask colour, cut to dest's clipping
+// rectangle.
+void draw_unturned_row(BITMAP *dest, long long x, long long y, int row)
+{
+    const long long at = y + row;
+    if (at < dest->ct || at >= dest->cb)
+        return;
     const long long x0 = std::max<long long>(x, dest->cl);
     const long long x1 = std::min<long long>(x + bmp3->w, dest->cr);
-    const long long y0 = std::max<long long>(y, dest->ct);
-    const long long y1 = std::min<long long>(y + bmp3->h, dest->cb);
-    if (x0 >= x1 || y0 >= y1)
+    if (x0 >= x1)
         return;
-    const int n = static_cast<int>(x1 - x0), from = static_cast<int>(x0 - x);
-    for (long long row = y0; row < y1; row++) {
-        const std::uint32_t *src = row32(bmp3, static_cast<int>(row - y)) + from;
-        std::uint32_t *out = row32(dest, static_cast<int>(row)) + x0;
-        int i = 0;
+    const int n = static_cast<int>(x1 - x0);
+    const std::uint32_t *src = row32(bmp3, row) + (x0 - x);
+    std::uint32_t *out = row32(dest, static_cast<int>(at)) + x0;
+    int i = 0;
 #if defined(__SSE2__)
-        const __m128i mask = _mm_set1_epi32(static_cast<int>(kMaskPixel));
-        for (; i + 4 <= n; i += 4) {
-            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
-            auto *to = reinterpret_cast<__m128i *>(out + i);
-            const __m128i hole = _mm_cmpeq_epi32(p, mask);
-            _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(hole, _mm_loadu_si128(to)),
-                                              _mm_andnot_si128(hole, p)));
-        }
-#endif
-        for (; i < n; i++)
-            if (src[i] != kMaskPixel)
-                out[i] = src[i];
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(kMaskPixel));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        auto *to = reinterpret_cast<__m128i *>(out + i);
+        const __m128i hole = _mm_cmpeq_epi32(p, mask);
+        _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(hole, _mm_loadu_si128(to)),
+                                          _mm_andnot_si128(hole, p)));
     }
+#endif
+    for (; i < n; i++)
+        if (src[i] != kMaskPixel)
+            out[i] = src[i];
+}
+
+// Whether the pixels of two memory bitmaps may share memory (one a sub-bitmap of the
+// other's parent, say): the spans from their first to past their last row's end.
+bool may_overlap(BITMAP *p, BITMAP *q)
+{
+    auto span = [](BITMAP *bmp) {
+        const auto *first = bmp->line[0], *last = bmp->line[bmp->h - 1];
+        const auto *lo = std::min(first, last), *hi = std::max(first, last);
+        return std::make_pair(lo, hi + static_cast<std::size_t>(bmp->w) * 4);
+    };
+    const auto a = span(p), b = span(q);
+    return a.first < b.second && b.first < a.second;
 }
 
 // stretch_blit(bmp2, bmp3, sx, sy, schermox, 1, dx, y, dw, 1) for the columns of bmp3's
@@ -210,19 +281,19 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
         array = 0;
     }
 
-    // Tile into the strip proper (its left schermox columns) and its copy.
+    // The strip proper (its left schermox columns) and its copy are tiled by Allegro
+    // here, or row by row below.
     const PictureInDepth picture(img, bitmap_color_depth(bmp2));
     if (!picture.get())
         return;   // no memory for the converted copy
     img = picture.get();
     const bool fast = plain_32bit(bmp2) && plain_32bit(bmp3);
-    if (fast && plain_32bit(img)) {
-        tile(img, h + immy1);
-        tile(img, immy1);
-    } else {
+    const bool tile_rows = fast && plain_32bit(img);
+    const int first = h + immy1, second = immy1;
+    if (!tile_rows) {
         set_clip_rect(bmp2, 0, 0, schermox - 1, bmp2->h - 1);
-        draw_sprite(bmp2, img, 0, h + immy1);
-        draw_sprite(bmp2, img, 0, immy1);
+        draw_sprite(bmp2, img, 0, first);
+        draw_sprite(bmp2, img, 0, second);
         set_clip_rect(bmp2, 0, 0, bmp2->w - 1, bmp2->h - 1);
         blit(bmp2, bmp2, 0, 0, schermox, 0, schermox, bmp2->h);
     }
@@ -231,10 +302,25 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
     const long long scrolled = 0LL + immy1 + sy;
     immy1 = scrolled > 0 ? -h : scrolled < -h ? 0 : static_cast<int>(scrolled);
 
+    // pivot_sprite(dest, bmp3, px + w / 4, py + h / 2, w / 4, h / 2, itofix(angle)), with
+    // the sums made without overflow and the conversions to fixed point without shifting
+    // negative ints. A turning point or centre beyond what 16.16 fixed point holds
+    // (32767 pixels either way) cannot be placed, and nothing is drawn. For angles of
+    // whole turns it is draw_sprite at (px, py); each row of the result is then drawn as
+    // soon as it is made, while it is fresh in the cache, unless dest shares memory with
+    // the picture, whose rows must be read as they were before anything is drawn.
+    const long long x = 0LL + px + w / 4, y = 0LL + py + h / 2;
+    const bool placed = in_fixed_range(x) && in_fixed_range(y) && in_fixed_range(w / 4);
+    const bool unturned = placed && angle % 256 == 0 && fast && plain_32bit(dest) && dest->clip;
+    const bool draw_rows = unturned && !may_overlap(img, dest) &&
+                           std::all_of(scorrimentoy, scorrimentoy + h + 1, [](int v) { return v == 0; });
+
     // Each row is stretched about the middle of bmp3, which keeps its central columns;
     // rows h - 1 and h fall below bmp3 and are clipped.
     const long long start = 2LL * schermox;
     for (a = 0; a <= h; a++) {
+        if (tile_rows)
+            tile_row(img, a, first, second);
         const int from = strip_x(scorrimentox[a]);
         const int dx = static_cast<int>(-inc[a] * (h / 2));
         const int dw = static_cast<int>(schermox + h * inc[a]);
@@ -242,20 +328,18 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
             stretch_row(from, a, dx, a + scorrimentoy[a], dw);
         else
             stretch_blit(bmp2, bmp3, from, a, schermox, 1, dx, a + scorrimentoy[a], dw, 1);
+        if (draw_rows && a < bmp3->h)
+            draw_unturned_row(dest, x - w / 4, y - h / 2, a);
         const long long moved = 0LL + scorrimentox[a] + sx;
         scorrimentox[a] = moved >= start + w || moved <= start - w ? static_cast<int>(start)
                                                                    : static_cast<int>(moved);
     }
 
-    // pivot_sprite(dest, bmp3, px + w / 4, py + h / 2, w / 4, h / 2, itofix(angle)), with
-    // the sums made without overflow and the conversions to fixed point without shifting
-    // negative ints. A turning point or centre beyond what 16.16 fixed point holds
-    // (32767 pixels either way) cannot be placed, and nothing is drawn.
-    const long long x = 0LL + px + w / 4, y = 0LL + py + h / 2;
-    if (!in_fixed_range(x) || !in_fixed_range(y) || !in_fixed_range(w / 4))
+    if (!placed || draw_rows)
         return;
-    if (angle % 256 == 0 && fast && plain_32bit(dest) && dest->clip) {
-        draw_unturned(dest, x - w / 4, y - h / 2);
+    if (unturned) {
+        for (int row = 0; row < bmp3->h; row++)
+            draw_unturned_row(dest, x - w / 4, y - h / 2, row);
         return;
     }
     const fixed fx = to_fixed(static_cast<int>(x)), fy = to_fixed(static_cast<int>(y));
