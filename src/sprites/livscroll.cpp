@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -68,97 +69,86 @@ void reset()
 }
 
 namespace {
-#if defined(__x86_64__)
-const bool has_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+// Rows written past the cache: above this many bytes of strip and result rows a call
+// no longer stays in the cache it shares with the rest of the machine, and a row stored
+// the usual way is first read in from memory only to be overwritten. Below it the usual
+// stores are the quicker.
+constexpr long long kStreamAbove = 4LL << 20;
 
-// One picture row drawn over a strip row and its copy, magenta skipped: a row without
-// holes is stored twice without reading the strip; one with holes keeps the strip's
-// pixels under them.
-__attribute__((target("avx2"))) void merge_row_avx2(std::uint32_t *__restrict left,
-                                                    std::uint32_t *__restrict right,
-                                                    const std::uint32_t *__restrict src, int n)
+// Copies n pixels as copy_pixels does, with non-temporal stores where `stream`: rows
+// that are made now and not read again before they would have left the cache.
+void write_pixels(std::uint32_t *to, const std::uint32_t *from, std::size_t n, bool stream)
 {
-    const __m256i mask = _mm256_set1_epi32(static_cast<int>(kMaskPixel));
-    int x = 0;
-    __m256i holes = _mm256_setzero_si256();
-    for (; x + 8 <= n; x += 8)
-        holes = _mm256_or_si256(
-            holes, _mm256_cmpeq_epi32(
-                       _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + x)), mask));
-    bool any = !_mm256_testz_si256(holes, holes);
-    for (; x < n && !any; x++)
-        any = src[x] == kMaskPixel;
-    x = 0;
-    if (!any) {
-        for (; x + 8 <= n; x += 8) {
-            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + x));
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(left + x), p);
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(right + x), p);
-        }
-        for (; x < n; x++)
-            left[x] = right[x] = src[x];
+#if defined(__SSE2__)
+    if (stream) {
+        std::size_t i = 0;
+        for (; i < n && (reinterpret_cast<std::uintptr_t>(to + i) & 15) != 0; i++)
+            to[i] = from[i];
+        for (; i + 4 <= n; i += 4)
+            _mm_stream_si128(reinterpret_cast<__m128i *>(to + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i)));
+        for (; i < n; i++)
+            to[i] = from[i];
         return;
     }
-    for (; x + 8 <= n; x += 8) {
-        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + x));
-        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(left + x));
-        const __m256i c = _mm256_blendv_epi8(p, old, _mm256_cmpeq_epi32(p, mask));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(left + x), c);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(right + x), c);
-    }
-    for (; x < n; x++)
-        left[x] = right[x] = src[x] != kMaskPixel ? src[x] : left[x];
+#endif
+    (void)stream;
+    copy_pixels(to, from, n);
 }
-#endif
 
-void merge_row(std::uint32_t *__restrict left, std::uint32_t *__restrict right,
-               const std::uint32_t *__restrict src, int n)
+bool has_holes(const std::uint32_t *p, int n)
 {
-#if defined(__x86_64__)
-    if (has_avx2) {
-        merge_row_avx2(left, right, src, n);
-        return;
-    }
-#endif
-    // A row without holes is copied; one with holes is merged without a branch, so that
-    // either way the compiler can do several pixels at once.
-    int holes = 0;
+    int holes = 0;   // counted without a branch, so that the compiler does several at once
     for (int x = 0; x < n; x++)
-        holes += src[x] == kMaskPixel;
-    if (holes == 0) {
-        copy_pixels(left, src, static_cast<std::size_t>(n));
-        copy_pixels(right, src, static_cast<std::size_t>(n));
-        return;
-    }
-    for (int x = 0; x < n; x++) {
-        const std::uint32_t c = src[x] != kMaskPixel ? src[x] : left[x];
-        left[x] = c;
-        right[x] = c;
-    }
+        holes += p[x] == kMaskPixel;
+    return holes != 0;
 }
 
-// Row `row` of the strip as draw_sprite(bmp2, img, 0, first) and then
-// draw_sprite(bmp2, img, 0, second) leave it, clipped to the strip's left half, with
-// every pixel they write written to the copy on the right as well: what the two draws
-// and the copy of the left half onto the right leave, since the halves are equal before
-// the call. Each row of the strip depends only on its own past, so the rows can be
-// tiled one at a time, each just before the stretch reads it; the rows below h are
-// never read and are left as they are.
-void tile_row(BITMAP *img, int row, int first, int second)
+// Row `row` of the strip, its copy on the right included (2 schermox pixels), as
+// draw_sprite(bmp2, img, 0, first) and then draw_sprite(bmp2, img, 0, second) leave it,
+// clipped to the strip's left half, with every pixel they write written to the copy as
+// well: what the two draws and the copy of the left half onto the right leave, since the
+// halves are equal before the call. Each row of the strip depends only on its own past,
+// so the rows can be tiled one at a time, each just before the stretch reads it.
+// Written into the strip itself, or, where `line` is given, made there and then written
+// past the cache. Returns where the stretch reads the row: the strip's row or `line`.
+const std::uint32_t *tile_row(BITMAP *img, int row, int first, int second, std::uint32_t *line)
 {
+    std::uint32_t *const strip = row32(bmp2, row);
     const int width = std::min(img->w, schermox);
-    std::uint32_t *left = row32(bmp2, row);
+    const std::uint32_t *src[2];
+    int count = 0;
     for (const int y : {first, second}) {
         const long long iy = 0LL + row - y;
         if (iy >= 0 && iy < img->h)
-            merge_row(left, left + schermox, row32(img, static_cast<int>(iy)), width);
+            src[count++] = row32(img, static_cast<int>(iy));
     }
+    if (count == 0)
+        return strip;   // neither draw reaches the row, which stays as it is
+    const auto n = static_cast<std::size_t>(schermox);
+    std::uint32_t *const out = line ? line : strip;
+    if (width == schermox && !has_holes(src[count - 1], width)) {
+        // The last draw covers the row.
+        copy_pixels(out, src[count - 1], n);
+        copy_pixels(out + n, src[count - 1], n);
+    } else {
+        if (line)
+            copy_pixels(line, strip, n);
+        for (int i = 0; i < count; i++)
+            for (int x = 0; x < width; x++)
+                out[x] = src[i][x] != kMaskPixel ? src[i][x] : out[x];
+        copy_pixels(out + n, out, n);
+    }
+    if (line)
+        write_pixels(strip, line, 2 * n, true);
+    return out;
 }
 
-// One row of draw_sprite(dest, bmp3, x, y) for a 32-bit memory dest that clips: the
-// pixels of bmp3's row `row` that are not the mask colour, cut to dest's clipping
-// rectangle.
-void draw_unturned_row(BITMAP *dest, long long x, long long y, int row)
+// One row of draw_sprite(dest, bmp3, x, y) for a 32-bit memory dest that clips: bmp3's
+// row `row`, whose pixels are `pixels`, drawn without its mask colour, cut to dest's
+// clipping rectangle.
+void draw_unturned_row(BITMAP *dest, long long x, long long y, int row, const std::uint32_t *pixels,
+                       bool stream)
 {
     const long long at = y + row;
     if (at < dest->ct || at >= dest->cb)
@@ -168,8 +158,12 @@ void draw_unturned_row(BITMAP *dest, long long x, long long y, int row)
     if (x0 >= x1)
         return;
     const int n = static_cast<int>(x1 - x0);
-    const std::uint32_t *src = row32(bmp3, row) + (x0 - x);
+    const std::uint32_t *src = pixels + (x0 - x);
     std::uint32_t *out = row32(dest, static_cast<int>(at)) + x0;
+    if (!has_holes(src, n)) {
+        write_pixels(out, src, static_cast<std::size_t>(n), stream);   // dest is not read
+        return;
+    }
     int i = 0;
 #if defined(__SSE2__)
     const __m128i mask = _mm_set1_epi32(static_cast<int>(kMaskPixel));
@@ -177,8 +171,8 @@ void draw_unturned_row(BITMAP *dest, long long x, long long y, int row)
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
         auto *to = reinterpret_cast<__m128i *>(out + i);
         const __m128i hole = _mm_cmpeq_epi32(p, mask);
-        _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(hole, _mm_loadu_si128(to)),
-                                          _mm_andnot_si128(hole, p)));
+        _mm_storeu_si128(
+            to, _mm_or_si128(_mm_and_si128(hole, _mm_loadu_si128(to)), _mm_andnot_si128(hole, p)));
     }
 #endif
     for (; i < n; i++)
@@ -199,27 +193,32 @@ bool may_overlap(BITMAP *p, BITMAP *q)
     return a.first < b.second && b.first < a.second;
 }
 
-// stretch_blit(bmp2, bmp3, sx, sy, schermox, 1, dx, y, dw, 1) for the columns of bmp3's
-// clip rectangle: column dx + k shows strip column sx + k * schermox / dw.
-void stretch_row(int sx, int sy, int dx, int y, int dw)
+// The columns [begin, end) of a result row that a stretch writes.
+struct Written {
+    long long begin = 0, end = 0;
+};
+
+// stretch_blit(bmp2, bmp3, sx, a, schermox, 1, dx, y, dw, 1) for the columns of bmp3's
+// clip rectangle, with strip row a at `strip` and the result row written at `out`:
+// column dx + k shows strip column sx + k * schermox / dw.
+Written stretch_row(const std::uint32_t *strip, int sx, int dx, int y, int dw, std::uint32_t *out)
 {
     // Within the clip rectangle; with clipping off, within the bitmap all the same.
     const int top = bmp3->clip ? bmp3->ct : 0, bottom = bmp3->clip ? bmp3->cb : bmp3->h;
     if (dw <= 0 || y < top || y >= bottom)
-        return;
+        return {};
     const long long left = bmp3->clip ? bmp3->cl : 0;
     const long long right = bmp3->clip ? bmp3->cr : bmp3->w;
     const long long begin = std::max<long long>(dx, left);
     const long long end = std::min<long long>(0LL + dx + dw, right);
     if (begin >= end)
-        return;
+        return {};
     // Source index q and remainder r of k * sw / dw, stepped along the row.
     const long long sw = schermox;
     const long long k = begin - dx;
     long long q = k * sw / dw, r = k * sw % dw;
     const long long step_q = sw / dw, step_r = sw % dw;
-    const std::uint32_t *src = row32(bmp2, sy) + sx;
-    std::uint32_t *out = row32(bmp3, y);
+    const std::uint32_t *src = strip + sx;
     if (dw < 2 * sw) {
         for (long long x = begin; x < end; x++) {
             out[x] = src[q];
@@ -230,7 +229,7 @@ void stretch_row(int sx, int sy, int dx, int y, int dw)
                 q++;
             }
         }
-        return;
+        return {begin, end};
     }
     // Widened twice or more: runs of equal pixels, each lasting until r reaches dw.
     for (long long x = begin; x < end; q++) {
@@ -240,6 +239,7 @@ void stretch_row(int sx, int sy, int dx, int y, int dw)
         r += run * sw - dw;
         x = stop;
     }
+    return {begin, end};
 }
 
 void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py, int angle)
@@ -308,38 +308,65 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
     // (32767 pixels either way) cannot be placed, and nothing is drawn. For angles of
     // whole turns it is draw_sprite at (px, py); each row of the result is then drawn as
     // soon as it is made, while it is fresh in the cache, unless dest shares memory with
-    // the picture, whose rows must be read as they were before anything is drawn.
+    // the picture, whose rows must all be read before anything is drawn, or a row of the
+    // result is made by another row's stretch than its own.
     const long long x = 0LL + px + w / 4, y = 0LL + py + h / 2;
+    const long long left = x - w / 4, top = y - h / 2;
     const bool placed = in_fixed_range(x) && in_fixed_range(y) && in_fixed_range(w / 4);
     const bool unturned = placed && angle % 256 == 0 && fast && plain_32bit(dest) && dest->clip;
-    const bool draw_rows = unturned && !may_overlap(img, dest) &&
-                           std::all_of(scorrimentoy, scorrimentoy + h + 1, [](int v) { return v == 0; });
+    const bool draw_rows =
+        unturned && !may_overlap(img, dest) &&
+        std::all_of(scorrimentoy, scorrimentoy + h + 1, [](int v) { return v == 0; });
+
+    // Large strips are written past the cache, and so, where nothing reads it after this
+    // call, is the result; the rows are made in `line` first, where the stretch and the
+    // unturned draw read them.
+    const bool stream = 4LL * (2LL * schermox * (h + 1) + 1LL * schermox * bmp3->h) > kStreamAbove;
+    const bool stream_result = stream && draw_rows;
+    std::vector<std::uint32_t> lines(fast ? 3 * static_cast<std::size_t>(schermox) : 0);
+    std::uint32_t *const line = lines.data(), *const result = line + 2 * schermox;
 
     // Each row is stretched about the middle of bmp3, which keeps its central columns;
     // rows h - 1 and h fall below bmp3 and are clipped.
     const long long start = 2LL * schermox;
     for (a = 0; a <= h; a++) {
-        if (tile_rows)
-            tile_row(img, a, first, second);
         const int from = strip_x(scorrimentox[a]);
         const int dx = static_cast<int>(-inc[a] * (h / 2));
         const int dw = static_cast<int>(schermox + h * inc[a]);
-        if (fast)
-            stretch_row(from, a, dx, a + scorrimentoy[a], dw);
-        else
-            stretch_blit(bmp2, bmp3, from, a, schermox, 1, dx, a + scorrimentoy[a], dw, 1);
-        if (draw_rows && a < bmp3->h)
-            draw_unturned_row(dest, x - w / 4, y - h / 2, a);
+        const int to = a + scorrimentoy[a];
+        if (fast) {
+            const std::uint32_t *strip =
+                tile_rows ? tile_row(img, a, first, second, stream ? line : nullptr)
+                          : row32(bmp2, a);
+            // Rows h - 1 and h, and any beyond bmp3's clip rectangle, are not written.
+            const bool inside = to >= 0 && to < bmp3->h;
+            std::uint32_t *out = inside ? row32(bmp3, to) : nullptr;
+            const Written done = stretch_row(strip, from, dx, to, dw, stream_result ? result : out);
+            if (stream_result && done.begin < done.end)
+                write_pixels(out + done.begin, result + done.begin,
+                             static_cast<std::size_t>(done.end - done.begin), true);
+            if (draw_rows && inside) {
+                const bool whole = done.begin == 0 && done.end == bmp3->w;
+                draw_unturned_row(dest, left, top, to, stream_result && whole ? result : out,
+                                  stream);
+            }
+        } else {
+            stretch_blit(bmp2, bmp3, from, a, schermox, 1, dx, to, dw, 1);
+        }
         const long long moved = 0LL + scorrimentox[a] + sx;
         scorrimentox[a] = moved >= start + w || moved <= start - w ? static_cast<int>(start)
                                                                    : static_cast<int>(moved);
     }
+#if defined(__SSE2__)
+    if (stream)
+        _mm_sfence();
+#endif
 
     if (!placed || draw_rows)
         return;
     if (unturned) {
         for (int row = 0; row < bmp3->h; row++)
-            draw_unturned_row(dest, x - w / 4, y - h / 2, row);
+            draw_unturned_row(dest, left, top, row, row32(bmp3, row), false);
         return;
     }
     const fixed fx = to_fixed(static_cast<int>(x)), fy = to_fixed(static_cast<int>(y));

@@ -249,4 +249,64 @@ TEST(LivscrollDifferential, OtherColourDepths)
         compare(seed++, kSizes[1], 5, r.depth, r.canvas);
     }
 }
+// Where the result is drawn unturned, each of its rows goes onto dest as soon as it is
+// made, and large strips and results are written past the cache: runs at those sizes
+// and angles, and onto a dest that shares its pixels with the picture (the picture
+// itself, or another window of the bitmap it is a window of), whose rows must all be
+// read before the draw changes them.
+TEST(LivscrollDifferential, RowsDrawnAsTheyAreMade)
+{
+    start_allegro();
+    enum Onto { kOwnBitmap, kThePicture, kAWindowBeside };
+    const struct {
+        const char *what;
+        int w, h;
+        Onto onto;
+        int angle, sx, sy, calls;
+    } rows[] = {
+        {"a large strip, unturned", 1280, 960, kOwnBitmap, 0, 1, 1, 3},
+        {"a large strip, turned", 1280, 960, kOwnBitmap, 16, 1, 1, 2},
+        {"a large strip onto its own picture", 1280, 960, kThePicture, 0, 3, -2, 2},
+        {"onto its own picture", 200, 100, kThePicture, 256, 1, 1, 5},
+        {"onto a window beside the picture", 200, 100, kAWindowBeside, 0, -7, 3, 5},
+        {"a small strip, unturned", 320, 240, kOwnBitmap, -512, 2, 1, 5},
+    };
+    std::mt19937 rng(1219u);
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        // The picture (with holes) in the left part of a bitmap twice as wide, for each of
+        // the two; dest is a bitmap of its own, the picture, or the bitmap's right part.
+        const Bitmap whole(random_picture(rng, 2 * r.w, r.h, 0.9));
+        const Bitmap mine_whole(create_bitmap(2 * r.w, r.h)),
+            theirs_whole(create_bitmap(2 * r.w, r.h));
+        blit(whole.get(), mine_whole.get(), 0, 0, 0, 0, 2 * r.w, r.h);
+        blit(whole.get(), theirs_whole.get(), 0, 0, 0, 0, 2 * r.w, r.h);
+        const Bitmap mine_img(create_sub_bitmap(mine_whole.get(), 0, 0, r.w, r.h));
+        const Bitmap theirs_img(create_sub_bitmap(theirs_whole.get(), 0, 0, r.w, r.h));
+        const Bitmap mine_own(create_bitmap(r.w, r.h)), theirs_own(create_bitmap(r.w, r.h));
+        clear_to_color(mine_own.get(), 0x203040);
+        clear_to_color(theirs_own.get(), 0x203040);
+        const Bitmap mine_beside(create_sub_bitmap(mine_whole.get(), r.w / 2, 0, r.w, r.h));
+        const Bitmap theirs_beside(create_sub_bitmap(theirs_whole.get(), r.w / 2, 0, r.w, r.h));
+        BITMAP *const mine_dest = r.onto == kOwnBitmap    ? mine_own.get()
+                                  : r.onto == kThePicture ? mine_img.get()
+                                                          : mine_beside.get();
+        BITMAP *const theirs_dest = r.onto == kOwnBitmap    ? theirs_own.get()
+                                    : r.onto == kThePicture ? theirs_img.get()
+                                                            : theirs_beside.get();
+        mine::reset();
+        theirs::reset();
+        for (int call = 0; call < r.calls; call++) {
+            const int px = r.w / 4 - 3 * call, py = call - 2;
+            livscroll(mine_img.get(), mine_dest, r.w, r.h, r.sx, r.sy, px, py, r.angle);
+            theirs::livscroll(theirs_img.get(), theirs_dest, r.w, r.h, r.sx, r.sy, px, py, r.angle);
+            const std::string where = differ(mine_whole.get(), theirs_whole.get()) +
+                                      differ(mine_own.get(), theirs_own.get());
+            ASSERT_TRUE(where.empty() && same_state())
+                << "call " << call << ": " << where << "; " << same_state().message();
+        }
+    }
+    mine::reset();
+    theirs::reset();
+}
 }
