@@ -11,11 +11,15 @@
 // row can start straight at its first visible column. The tiling is a masked row copy of
 // our own that writes the strip and its copy to the right at once, skipping the mask
 // colour as draw_sprite does, into the rows the stretch reads (0 .. h) only. Both need
-// 32-bit bitmaps in memory; anything else goes through Allegro's own calls. The turned
-// draw is pivot_sprite's picture, made by our own turned draw (sprites/turn.cpp) where
-// dest is a 32-bit memory bitmap that clips; for angles of whole turns (0, 256, ...) it
-// is exactly draw_sprite at (px, py), and the result is copied straight onto dest,
-// magenta skipped, four pixels a step.
+// 32-bit bitmaps in memory; anything else goes through Allegro's own calls. Each row of
+// the strip is tiled just before its stretch, so that the stretch reads it from the
+// cache; where strip and result are too large for the cache, the strip's rows are
+// written past it (they are not read again this call). The turned draw is pivot_sprite's
+// picture, made by our own turned draw (sprites/turn.cpp) where dest is a 32-bit memory
+// bitmap that clips; for angles of whole turns (0, 256, ...) it is exactly draw_sprite
+// at (px, py), and each row of the result is copied onto dest, magenta skipped, as soon
+// as it is made (and then, being read by nothing else, written past the cache too where
+// it is large), unless dest shares memory with the picture.
 // The picture is read from memory (Allegro's screen is refused) in the strip's colour
 // depth: a picture of another depth is converted first, each call.
 #include "sprites/scroller_state.h"
