@@ -150,9 +150,9 @@ const std::uint32_t *tile_row(BITMAP *img, int row, int first, int second, std::
 
 // One row of draw_sprite(dest, bmp3, x, y) for a 32-bit memory dest that clips: bmp3's
 // row `row`, whose pixels are `pixels`, drawn without its mask colour, cut to dest's
-// clipping rectangle.
+// clipping rectangle; `solid` when the row is known to hold no mask colour.
 void draw_unturned_row(BITMAP *dest, long long x, long long y, int row, const std::uint32_t *pixels,
-                       bool stream)
+                       bool stream, bool solid)
 {
     const long long at = y + row;
     if (at < dest->ct || at >= dest->cb)
@@ -164,7 +164,7 @@ void draw_unturned_row(BITMAP *dest, long long x, long long y, int row, const st
     const int n = static_cast<int>(x1 - x0);
     const std::uint32_t *src = pixels + (x0 - x);
     std::uint32_t *out = row32(dest, static_cast<int>(at)) + x0;
-    if (!has_holes(src, n)) {
+    if (solid || !has_holes(src, n)) {
         write_pixels(out, src, static_cast<std::size_t>(n), stream);   // dest is not read
         return;
     }
@@ -197,9 +197,11 @@ bool may_overlap(BITMAP *p, BITMAP *q)
     return a.first < b.second && b.first < a.second;
 }
 
-// The columns [begin, end) of a result row that a stretch writes.
+// The columns [begin, end) of a result row that a stretch writes, and whether it wrote
+// the mask colour there.
 struct Written {
     long long begin = 0, end = 0;
+    bool holes = false;
 };
 
 // stretch_blit(bmp2, bmp3, sx, a, schermox, 1, dx, y, dw, 1) for the columns of bmp3's
@@ -223,8 +225,10 @@ Written stretch_row(const std::uint32_t *strip, int sx, int dx, int y, int dw, s
     long long q = k * sw / dw, r = k * sw % dw;
     const long long step_q = sw / dw, step_r = sw % dw;
     const std::uint32_t *src = strip + sx;
+    bool holes = false;
     if (dw < 2 * sw) {
         for (long long x = begin; x < end; x++) {
+            holes |= src[q] == kMaskPixel;
             out[x] = src[q];
             q += step_q;
             r += step_r;
@@ -233,17 +237,18 @@ Written stretch_row(const std::uint32_t *strip, int sx, int dx, int y, int dw, s
                 q++;
             }
         }
-        return {begin, end};
+        return {begin, end, holes};
     }
     // Widened twice or more: runs of equal pixels, each lasting until r reaches dw.
     for (long long x = begin; x < end; q++) {
         const long long run = (dw - r + sw - 1) / sw;
         const long long stop = std::min(end, x + run);
+        holes |= src[q] == kMaskPixel;
         std::fill(out + x, out + stop, src[q]);
         r += run * sw - dw;
         x = stop;
     }
-    return {begin, end};
+    return {begin, end, holes};
 }
 
 void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py, int angle)
@@ -352,7 +357,7 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
             if (draw_rows && inside) {
                 const bool whole = done.begin == 0 && done.end == bmp3->w;
                 draw_unturned_row(dest, left, top, to, stream_result && whole ? result : out,
-                                  stream);
+                                  stream, whole && !done.holes);
             }
         } else {
             stretch_blit(bmp2, bmp3, from, a, schermox, 1, dx, to, dw, 1);
@@ -370,7 +375,7 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
         return;
     if (unturned) {
         for (int row = 0; row < bmp3->h; row++)
-            draw_unturned_row(dest, left, top, row, row32(bmp3, row), false);
+            draw_unturned_row(dest, left, top, row, row32(bmp3, row), false, false);
         return;
     }
     const fixed fx = to_fixed(static_cast<int>(x)), fy = to_fixed(static_cast<int>(y));
