@@ -9,9 +9,10 @@
 // fixed-point product and quotient saturate and set allegro_errno), so the same sums in
 // the same order give the same rows. Those sums are made here once per row; what is ours
 // is the row itself: eight pixels at a time, their source positions worked out side by
-// side, gathered with AVX2 and merged over dest without a branch, so that a picture with
-// many holes costs no more than a solid one. A row drawn one pixel at a time is no faster
-// than Allegro's own, so without AVX2 (or off x86-64) Allegro draws it.
+// side, gathered with AVX2 (or, where that is quicker, loaded one by one and put
+// together) and merged over dest without a branch, so that a picture with many holes
+// costs no more than a solid one. A row drawn one pixel at a time is no faster than
+// Allegro's own, so without AVX2 (or off x86-64) Allegro draws it.
 #include "sprites/turn.h"
 
 #include "internal.h"
@@ -31,6 +32,15 @@ namespace vemo2gl::detail::turn {
 bool gather_rows =
 #ifdef VEMO_TURN_GATHER
     (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#else
+    false;
+#endif
+// Measured on AMD's Zen 3, drawing the scroller's result: the loads one by one take
+// about an eighth less time than the gathers at most angles, and as long near the
+// quarter turns. Elsewhere the gathers are kept.
+bool load_rows =
+#ifdef VEMO_TURN_GATHER
+    (__builtin_cpu_init(), __builtin_cpu_is("znver3"));
 #else
     false;
 #endif
@@ -139,11 +149,33 @@ void draw_plain(const Source &src, const Span &s)
     }
 }
 
+// The eight pixels at `at` from `base`: by the processor's gather, or loaded one by one
+// and put together, which on some processors (AMD's Zen 3 among them) takes fewer cycles
+// than their gather.
+template <bool kLoads>
+__attribute__((target("avx2"))) inline __m256i gather8(const int *base, __m256i at)
+{
+    if (!kLoads)
+        return _mm256_i32gather_epi32(base, at, 4);
+    alignas(32) int i[8];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(i), at);
+    __m128i low = _mm_cvtsi32_si128(base[i[0]]);
+    low = _mm_insert_epi32(low, base[i[1]], 1);
+    low = _mm_insert_epi32(low, base[i[2]], 2);
+    low = _mm_insert_epi32(low, base[i[3]], 3);
+    __m128i high = _mm_cvtsi32_si128(base[i[4]]);
+    high = _mm_insert_epi32(high, base[i[5]], 1);
+    high = _mm_insert_epi32(high, base[i[6]], 2);
+    high = _mm_insert_epi32(high, base[i[7]], 3);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
 // Eight pixels a gather: positions for lanes 0..7 made once (wrapping, as the
 // step-by-step sums wrap), each lane's row and column found by shifting, the pixels
 // gathered and merged over dest under the mask colour. Two gathers a step while the row
 // lasts, so that the second need not wait for the first; the last few pixels go one by
 // one.
+template <bool kLoads>
 __attribute__((target("avx2"))) void draw(const Source &src, const Span &s)
 {
     // Copied out first: the stores through `out` could otherwise be taken to change them.
@@ -170,8 +202,8 @@ __attribute__((target("avx2"))) void draw(const Source &src, const Span &s)
                                             _mm256_srai_epi32(u, 16));
         const __m256i at2 = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v2, 16), pitch),
                                              _mm256_srai_epi32(u2, 16));
-        const __m256i p = _mm256_i32gather_epi32(base, at, 4);
-        const __m256i p2 = _mm256_i32gather_epi32(base, at2, 4);
+        const __m256i p = gather8<kLoads>(base, at);
+        const __m256i p2 = gather8<kLoads>(base, at2);
         auto *to = reinterpret_cast<__m256i *>(out + k);
         _mm256_storeu_si256(
             to, _mm256_blendv_epi8(p, _mm256_loadu_si256(to), _mm256_cmpeq_epi32(p, mask)));
@@ -185,7 +217,7 @@ __attribute__((target("avx2"))) void draw(const Source &src, const Span &s)
     for (; k + 8 <= n; k += 8) {
         const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), pitch),
                                             _mm256_srai_epi32(u, 16));
-        const __m256i p = _mm256_i32gather_epi32(base, at, 4);
+        const __m256i p = gather8<kLoads>(base, at);
         auto *to = reinterpret_cast<__m256i *>(out + k);
         const __m256i hole = _mm256_cmpeq_epi32(p, mask);
         _mm256_storeu_si256(to, _mm256_blendv_epi8(p, _mm256_loadu_si256(to), hole));
@@ -413,7 +445,11 @@ bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixe
         fixed v = plus(left.v, times(shift, dv));
         if (!keep_inside(l, r, u, du, spr->w, false) || !keep_inside(l, r, v, dv, spr->h, true))
             continue;
-        draw(src, {row32(dest, row) + whole(l), whole(r) - whole(l) + 1, u, v, du, dv});
+        const Span span{row32(dest, row) + whole(l), whole(r) - whole(l) + 1, u, v, du, dv};
+        if (load_rows)
+            draw<true>(src, span);
+        else
+            draw<false>(src, span);
     }
     return true;
 }

@@ -10,6 +10,11 @@ namespace vemo2gl::detail::turn {
 // Allegro; tests turn it off to see that.
 extern bool gather_rows;
 
+// Whether the eight pixels of a step are loaded one by one and put together rather than
+// gathered by the processor's gather: on where that is the quicker (AMD's Zen 3); tests
+// turn it off and on.
+extern bool load_rows;
+
 // pivot_sprite(dest, spr, x, y, cx, cy, angle) with every argument in 16.16 fixed point:
 // spr turned by `angle` about its point (cx, cy), that point placed at (x, y) of dest,
 // magenta skipped, cut to dest's clipping rectangle. Returns false, having drawn

@@ -73,7 +73,8 @@ std::string describe(const Case &c, fixed angle)
     return out.str();
 }
 
-// Draws c at every angle in `angles` both ways, comparing after each.
+// Draws c at every angle in `angles` both ways, comparing after each, with the pixels
+// of a step gathered and loaded one by one.
 void compare(const Case &c, const fixed *angles, int count, std::mt19937 &rng)
 {
     const Bitmap whole(
@@ -86,20 +87,25 @@ void compare(const Case &c, const fixed *angles, int count, std::mt19937 &rng)
     BITMAP *spr = c.window ? window.get() : whole.get();
     const Bitmap ground(random_picture(rng, c.dw, c.dh, 1.0));
     const Bitmap mine(create_bitmap(c.dw, c.dh)), theirs(create_bitmap(c.dw, c.dh));
-    for (int i = 0; i < count; i++) {
+    const bool had = turn::load_rows;
+    for (int i = 0; i < 2 * count; i++) {
+        turn::load_rows = i >= count;
         blit(ground.get(), mine.get(), 0, 0, 0, 0, c.dw, c.dh);
         blit(ground.get(), theirs.get(), 0, 0, 0, 0, c.dw, c.dh);
         if (c.cr >= 0) {
             set_clip_rect(mine.get(), c.cl, c.ct, c.cr, c.cb);
             set_clip_rect(theirs.get(), c.cl, c.ct, c.cr, c.cb);
         }
-        ASSERT_TRUE(turn::pivot(mine.get(), spr, c.x, c.y, c.cx, c.cy, angles[i]))
-            << describe(c, angles[i]);
-        theirs->vtable->pivot_scaled_sprite_flip(theirs.get(), spr, c.x, c.y, c.cx, c.cy, angles[i],
+        const fixed angle = angles[i % count];
+        const bool drawn = turn::pivot(mine.get(), spr, c.x, c.y, c.cx, c.cy, angle);
+        turn::load_rows = had;
+        ASSERT_TRUE(drawn) << describe(c, angle);
+        theirs->vtable->pivot_scaled_sprite_flip(theirs.get(), spr, c.x, c.y, c.cx, c.cy, angle,
                                                  itofix(1), FALSE);
         set_clip_rect(mine.get(), 0, 0, c.dw - 1, c.dh - 1);
         set_clip_rect(theirs.get(), 0, 0, c.dw - 1, c.dh - 1);
-        ASSERT_TRUE(same_pixels(theirs.get(), mine.get())) << describe(c, angles[i]);
+        ASSERT_TRUE(same_pixels(theirs.get(), mine.get()))
+            << describe(c, angle) << (i >= count ? ", loaded" : ", gathered");
     }
 }
 
