@@ -157,16 +157,21 @@ __attribute__((target("avx2"))) inline __m256i gather8(const int *base, __m256i 
 {
     if (!kLoads)
         return _mm256_i32gather_epi32(base, at, 4);
-    alignas(32) int i[8];
-    _mm256_store_si256(reinterpret_cast<__m256i *>(i), at);
-    __m128i low = _mm_cvtsi32_si128(base[i[0]]);
-    low = _mm_insert_epi32(low, base[i[1]], 1);
-    low = _mm_insert_epi32(low, base[i[2]], 2);
-    low = _mm_insert_epi32(low, base[i[3]], 3);
-    __m128i high = _mm_cvtsi32_si128(base[i[4]]);
-    high = _mm_insert_epi32(high, base[i[5]], 1);
-    high = _mm_insert_epi32(high, base[i[6]], 2);
-    high = _mm_insert_epi32(high, base[i[7]], 3);
+    // The indices two to a 64-bit word, which the processor moves out of a vector more
+    // cheaply than one by one.
+    const __m128i first = _mm256_castsi256_si128(at), second = _mm256_extracti128_si256(at, 1);
+    const long long pairs[4] = {_mm_cvtsi128_si64(first), _mm_extract_epi64(first, 1),
+                                _mm_cvtsi128_si64(second), _mm_extract_epi64(second, 1)};
+    auto at_low = [&](int i) { return base[static_cast<int>(pairs[i])]; };
+    auto at_high = [&](int i) { return base[static_cast<int>(pairs[i] >> 32)]; };
+    __m128i low = _mm_cvtsi32_si128(at_low(0));
+    low = _mm_insert_epi32(low, at_high(0), 1);
+    low = _mm_insert_epi32(low, at_low(1), 2);
+    low = _mm_insert_epi32(low, at_high(1), 3);
+    __m128i high = _mm_cvtsi32_si128(at_low(2));
+    high = _mm_insert_epi32(high, at_high(2), 1);
+    high = _mm_insert_epi32(high, at_low(3), 2);
+    high = _mm_insert_epi32(high, at_high(3), 3);
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
 
