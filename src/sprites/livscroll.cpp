@@ -126,6 +126,14 @@ const std::uint32_t *tile_row(BITMAP *img, int row, int first, int second, std::
         const long long iy = 0LL + row - y;
         if (iy >= 0 && iy < img->h)
             src[count++] = row32(img, static_cast<int>(iy));
+        // The picture's row two rows on asked for now, so that it has come from memory
+        // by the time it is read.
+        if (iy + 2 >= 0 && iy + 2 < img->h) {
+            const auto *ahead =
+                reinterpret_cast<const char *>(row32(img, static_cast<int>(iy + 2)));
+            for (int x = 0; x < width * 4; x += 64)
+                __builtin_prefetch(ahead + x);
+        }
     }
     if (count == 0)
         return strip;   // neither draw reaches the row, which stays as it is
