@@ -117,6 +117,10 @@ fixed truncated(double v)
 // The whole part of a fixed-point value, rounded toward minus infinity.
 int whole(fixed v) { return v >> 16; }
 
+// Sprites of more bytes than this have the pixels under later rows asked for ahead
+// (measured at 640 x 959, quicker; at 320 x 479, slower).
+constexpr long long kPrefetchAbove = 1LL << 20;
+
 // ---- The rows ------------------------------------------------------------------------
 // One row of the turned sprite: n pixels from out onward; pixel k shows the sprite
 // pixel at (u + k du, v + k dv), skipped when it is magenta.
@@ -364,6 +368,7 @@ bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixe
         if (spr->line[row] - spr->line[0] != row * pitch_bytes)
             return false;
     const Source src{row32(spr, 0), static_cast<int>(pitch_bytes / 4)};
+    const bool prefetch = 4LL * spr->w * spr->h > kPrefetchAbove;
 
     fixed xs[4], ys[4];
     turned_corners(spr, x, y, cx, cy, angle, xs, ys);
@@ -451,6 +456,25 @@ bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixe
         if (!keep_inside(l, r, u, du, spr->w, false) || !keep_inside(l, r, v, dv, spr->h, true))
             continue;
         const Span span{row32(dest, row) + whole(l), whole(r) - whole(l) + 1, u, v, du, dv};
+        // The sprite's pixels under a row some rows further down, asked for from memory
+        // now: a turned row reads the sprite across its rows, where the processor does
+        // not foresee the reads. Only for a sprite larger than the nearer caches: one
+        // that they hold is read quicker without.
+        if (prefetch) {
+            constexpr int kAhead = 6;
+            auto pu = static_cast<std::uint32_t>(plus(u, wrapped_product(kAhead, left.du)));
+            auto pv = static_cast<std::uint32_t>(plus(v, wrapped_product(kAhead, left.dv)));
+            const auto su = static_cast<std::uint32_t>(wrapped_product(4, du));
+            const auto sv = static_cast<std::uint32_t>(wrapped_product(4, dv));
+            for (int k = 0; k < span.n; k += 4, pu += su, pv += sv) {
+                const int at_v = whole(static_cast<fixed>(pv)),
+                          at_u = whole(static_cast<fixed>(pu));
+                if (static_cast<unsigned>(at_v) < static_cast<unsigned>(spr->h) &&
+                    static_cast<unsigned>(at_u) < static_cast<unsigned>(spr->w))
+                    __builtin_prefetch(src.base + static_cast<std::ptrdiff_t>(at_v) * src.pitch +
+                                       at_u);
+            }
+        }
         if (load_rows)
             draw<true>(src, span);
         else
