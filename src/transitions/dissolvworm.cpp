@@ -157,7 +157,7 @@ int drop_of(float ciclo, int h)
 inline void copy_strip_row(std::uint32_t *to, const std::uint32_t *from, int n)
 {
     if (n > 32) {
-        std::memcpy(to, from, n * sizeof *to);
+        copy_pixels(to, from, n);
         return;
     }
     int i = 0;
@@ -198,51 +198,70 @@ void build_columns(int w, int h)
 
 #ifdef VEMO_GATHER_ROWS
 // Rows y0 .. y0 + 7 of the frame's one-pixel columns from x = 0 up to the last whole
-// eight: each tile of eight columns by eight rows is eight loads, one per column from
+// eight, each tile of eight columns by eight rows composed in registers and stored once
+// in the frame and, where it lies within `shown`, once in dest: B's pixels (from `from`'s
+// rows, or the plain colour col for a null `from`), and over them, where a row lies at or
+// below a column's drop, the column's pixels. Those are eight loads, one per column from
 // its row y0 - drop on (above the column's top only pixels that are not kept), turned
-// into eight rows and laid over B's pixels where the row lies at or below the column's
-// drop. Tiles where no column reaches down to the rows are skipped.
-__attribute__((target("avx2"))) void paste_tiles(BITMAP *frame, int y0, int w)
+// into eight rows. `shown` holds dest's rows y0 .. y0 + 7 (null for a row outside dest's
+// clipping) and tiles from x = dx0 up to dx1 go to dest here; the caller copies the rest.
+__attribute__((target("avx2"))) void compose_tiles(std::uint32_t *const to[8],
+                                                   std::uint32_t *const shown[8],
+                                                   const std::uint32_t *const from[8],
+                                                   std::uint32_t col, int y0, int w, int dx0,
+                                                   int dx1)
 {
     const int *drops = drop_at.data();
+    const __m256i plain = _mm256_set1_epi32(static_cast<int>(col));
     for (int x0 = 0; x0 + 8 <= w; x0 += 8) {
+        __m256i r[8];
+        for (int i = 0; i < 8; i++)
+            r[i] = from[0] ? _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from[i] + x0))
+                           : plain;
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(drops + x0));
-        if (_mm256_testz_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(y0 + 8), d),
-                               _mm256_set1_epi32(-1)))
-            continue;
-        __m256i c[8];
-        for (int j = 0; j < 8; j++) {
-            const int start = std::max(y0 - drops[x0 + j], -kPad);
-            c[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(
-                columns.data() + static_cast<std::size_t>(x0 + j) * column_pitch + kPad + start));
+        if (!_mm256_testz_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(y0 + 8), d),
+                                _mm256_set1_epi32(-1))) {
+            __m256i c[8];
+            for (int j = 0; j < 8; j++) {
+                const int start = std::max(y0 - drops[x0 + j], -kPad);
+                c[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(
+                    columns.data() + static_cast<std::size_t>(x0 + j) * column_pitch + kPad +
+                    start));
+            }
+            // 8 x 8 transpose: t[i] lane j = c[j] lane i.
+            __m256i a0 = _mm256_unpacklo_epi32(c[0], c[1]), a1 = _mm256_unpackhi_epi32(c[0], c[1]);
+            __m256i a2 = _mm256_unpacklo_epi32(c[2], c[3]), a3 = _mm256_unpackhi_epi32(c[2], c[3]);
+            __m256i a4 = _mm256_unpacklo_epi32(c[4], c[5]), a5 = _mm256_unpackhi_epi32(c[4], c[5]);
+            __m256i a6 = _mm256_unpacklo_epi32(c[6], c[7]), a7 = _mm256_unpackhi_epi32(c[6], c[7]);
+            __m256i b0 = _mm256_unpacklo_epi64(a0, a2), b1 = _mm256_unpackhi_epi64(a0, a2);
+            __m256i b2 = _mm256_unpacklo_epi64(a1, a3), b3 = _mm256_unpackhi_epi64(a1, a3);
+            __m256i b4 = _mm256_unpacklo_epi64(a4, a6), b5 = _mm256_unpackhi_epi64(a4, a6);
+            __m256i b6 = _mm256_unpacklo_epi64(a5, a7), b7 = _mm256_unpackhi_epi64(a5, a7);
+            __m256i t[8];
+            t[0] = _mm256_permute2x128_si256(b0, b4, 0x20);
+            t[1] = _mm256_permute2x128_si256(b1, b5, 0x20);
+            t[2] = _mm256_permute2x128_si256(b2, b6, 0x20);
+            t[3] = _mm256_permute2x128_si256(b3, b7, 0x20);
+            t[4] = _mm256_permute2x128_si256(b0, b4, 0x31);
+            t[5] = _mm256_permute2x128_si256(b1, b5, 0x31);
+            t[6] = _mm256_permute2x128_si256(b2, b6, 0x31);
+            t[7] = _mm256_permute2x128_si256(b3, b7, 0x31);
+            for (int i = 0; i < 8; i++)
+                r[i] = _mm256_blendv_epi8(r[i], t[i],
+                                          _mm256_cmpgt_epi32(_mm256_set1_epi32(y0 + i + 1), d));
         }
-        // 8 x 8 transpose: t[i] lane j = c[j] lane i.
-        __m256i a0 = _mm256_unpacklo_epi32(c[0], c[1]), a1 = _mm256_unpackhi_epi32(c[0], c[1]);
-        __m256i a2 = _mm256_unpacklo_epi32(c[2], c[3]), a3 = _mm256_unpackhi_epi32(c[2], c[3]);
-        __m256i a4 = _mm256_unpacklo_epi32(c[4], c[5]), a5 = _mm256_unpackhi_epi32(c[4], c[5]);
-        __m256i a6 = _mm256_unpacklo_epi32(c[6], c[7]), a7 = _mm256_unpackhi_epi32(c[6], c[7]);
-        __m256i b0 = _mm256_unpacklo_epi64(a0, a2), b1 = _mm256_unpackhi_epi64(a0, a2);
-        __m256i b2 = _mm256_unpacklo_epi64(a1, a3), b3 = _mm256_unpackhi_epi64(a1, a3);
-        __m256i b4 = _mm256_unpacklo_epi64(a4, a6), b5 = _mm256_unpackhi_epi64(a4, a6);
-        __m256i b6 = _mm256_unpacklo_epi64(a5, a7), b7 = _mm256_unpackhi_epi64(a5, a7);
-        __m256i t[8];
-        t[0] = _mm256_permute2x128_si256(b0, b4, 0x20);
-        t[1] = _mm256_permute2x128_si256(b1, b5, 0x20);
-        t[2] = _mm256_permute2x128_si256(b2, b6, 0x20);
-        t[3] = _mm256_permute2x128_si256(b3, b7, 0x20);
-        t[4] = _mm256_permute2x128_si256(b0, b4, 0x31);
-        t[5] = _mm256_permute2x128_si256(b1, b5, 0x31);
-        t[6] = _mm256_permute2x128_si256(b2, b6, 0x31);
-        t[7] = _mm256_permute2x128_si256(b3, b7, 0x31);
+        const bool direct = x0 >= dx0 && x0 + 8 <= dx1;
         for (int i = 0; i < 8; i++) {
-            auto *to = reinterpret_cast<__m256i *>(row32(frame, y0 + i) + x0);
-            const __m256i shows = _mm256_cmpgt_epi32(_mm256_set1_epi32(y0 + i + 1), d);
-            _mm256_storeu_si256(to, _mm256_blendv_epi8(_mm256_loadu_si256(to), t[i], shows));
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(to[i] + x0), r[i]);
+            if (direct && shown[i])
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(shown[i] + x0), r[i]);
         }
     }
 }
 #else
-void paste_tiles(BITMAP *, int, int) {}
+void compose_tiles(std::uint32_t *const *, std::uint32_t *const *, const std::uint32_t *const *,
+                   std::uint32_t, int, int, int, int)
+{}
 #endif
 
 void plan_gathers(int w, int h)
@@ -335,32 +354,44 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
     const bool gathers = step_of_one && gathers_fit(w, h);
     if (gathers)
         plan_gathers(w, h);
-    // Tiles of eight rows where every column has dropped (none lies above the area),
-    // what is left of the rows with gathers.
-    bool tiles = gathers && tiled_rows;
+    // Tiles of eight rows where every column has dropped (none lies above the area) and
+    // B covers the frame, what is left of the rows with gathers.
+    bool tiles = gathers && tiled_rows && bw == w && bh == h;
     for (const Column &c : showing)
         tiles = tiles && c.drop >= 0;
     if (tiles && columns.empty())
         build_columns(w, h);
+    // Tiles store in dest directly from x = dx0 up to dx1, whole tiles within dest's
+    // clipping; the rest of a row is copied from the frame.
+    const int w8 = w / 8 * 8;
+    int dx0 = (sx0 + 7) / 8 * 8, dx1 = std::min(sx1 / 8 * 8, w8);
+    if (sx0 >= sx1)
+        dx0 = dx1 = 0;
+    else if (dx0 >= dx1)
+        dx0 = dx1 = sx0;
     for (int y = 0; y < h; y++) {
         if (tiles && y % 8 == 0 && y + 8 <= h) {
+            std::uint32_t *to[8], *shown[8];
+            const std::uint32_t *from[8];
             for (int i = 0; i < 8; i++) {
-                std::uint32_t *out = row32(frame, y + i);
-                if (!imgB)
-                    std::fill(out, out + w, col);
-                else if (y + i < bh)
-                    std::memcpy(out, row32(imgB, y + i), bw * sizeof *out);
+                to[i] = row32(frame, y + i);
+                shown[i] = sx0 < sx1 && y + i >= sy0 && y + i < sy1 ? row32(dest, y + i) : nullptr;
+                // B covers the frame, or its plain colour does.
+                from[i] = imgB ? row32(imgB, y + i) : nullptr;
             }
-            paste_tiles(frame, y, w);
+            compose_tiles(to, shown, from, col, y, w, dx0, dx1);
             for (int i = 0; i < 8; i++) {
-                std::uint32_t *out = row32(frame, y + i);
-                for (int x = w / 8 * 8; x < w; x++) {   // the columns past the tiles
+                std::uint32_t *out = to[i];
+                for (int x = w8; x < w; x++) {   // the columns past the tiles
+                    out[x] = from[i] ? from[i][x] : col;
                     const auto r = static_cast<unsigned>(y + i - drop_at[x]);
                     if (r < rows)
                         out[x] = cap[r * pitch + x];
                 }
-                if (y + i >= sy0 && y + i < sy1 && sx0 < sx1)
-                    std::memcpy(row32(dest, y + i) + sx0, out + sx0, (sx1 - sx0) * sizeof *out);
+                if (shown[i]) {   // what the tiles did not store in dest
+                    copy_pixels(shown[i] + sx0, out + sx0, dx0 - sx0);
+                    copy_pixels(shown[i] + dx1, out + dx1, sx1 - dx1);
+                }
             }
             y += 7;
             continue;
@@ -369,7 +400,7 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
         if (!imgB)
             std::fill(out, out + w, col);
         else if (y < bh)
-            std::memcpy(out, row32(imgB, y), bw * sizeof *out);
+            copy_pixels(out, row32(imgB, y), bw);
         // A column shows on this row when the row lies within its strip, and gives it
         // the capture's row its drop above.
         if (gathers && widest_gathers) {
@@ -390,7 +421,7 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
             }
         }
         if (y >= sy0 && y < sy1 && sx0 < sx1)
-            std::memcpy(row32(dest, y) + sx0, out + sx0, (sx1 - sx0) * sizeof *out);
+            copy_pixels(row32(dest, y) + sx0, out + sx0, sx1 - sx0);
     }
 }
 
