@@ -24,7 +24,11 @@
 #include "internal.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -75,9 +79,55 @@ std::vector<int> drop_at, source_at;
 // row r at x * column_pitch + kPad + r, with kPad zero pixels above and below each
 // column, so that eight rows of a column are one load wherever the tile lies. Made on the
 // first call that pastes tiles, released with the run.
-std::vector<std::uint32_t> columns;
+std::uint32_t *columns = nullptr;
 int column_pitch = 0;
 constexpr int kPad = 8;
+
+// Memory for the column copy, made fresh each run. Faulting in fresh memory page by page
+// costs far more here than writing it; where the system offers huge pages for memory
+// asked to have them, a block of 2 MiB is faulted in at once. So on Linux a block of a
+// MiB or more is mapped on its own, whole 2 MiB long and aligned to it.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+std::size_t block_bytes = 0;   // of a block mapped on its own, 0 for one from malloc
+
+std::uint32_t *make_block(std::size_t pixels)
+{
+    std::size_t bytes = pixels * sizeof(std::uint32_t);
+    block_bytes = 0;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes >= kHugePage / 2) {
+        bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        // Mapped a huge page longer, then cut to the aligned part.
+        void *map = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map != MAP_FAILED) {
+            const auto at = reinterpret_cast<std::uintptr_t>(map);
+            const std::uintptr_t start = (at + kHugePage - 1) / kHugePage * kHugePage;
+            if (start > at)
+                munmap(map, start - at);
+            if (at + kHugePage > start)
+                munmap(reinterpret_cast<void *>(start + bytes), at + kHugePage - start);
+            madvise(reinterpret_cast<void *>(start), bytes, MADV_HUGEPAGE);
+            block_bytes = bytes;
+            return reinterpret_cast<std::uint32_t *>(start);
+        }
+    }
+#endif
+    return static_cast<std::uint32_t *>(std::malloc(bytes));
+}
+
+void free_block(std::uint32_t *block)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (block && block_bytes) {
+        munmap(block, block_bytes);
+        return;
+    }
+#endif
+    std::free(block);
+}
+// Eight rows of the tiles' columns, turned into rows, kept between calls.
+std::vector<std::uint32_t> band;
 
 void end_run()
 {
@@ -92,7 +142,9 @@ void end_run()
     diswormw = diswormh = diswormstep = 0;
     diswormflag = 0;
     showing.clear();
-    std::vector<std::uint32_t>().swap(columns);
+    free_block(columns);
+    columns = nullptr;
+    std::vector<std::uint32_t>().swap(band);
 }
 
 // Makes the frame and the capture of A, and draws each column's starting speed: one
@@ -178,33 +230,42 @@ bool gathers_fit(int w, int h)
            (static_cast<long long>(h) + 1) * (capture_pitch + w) < (1LL << 30);
 }
 
-// The capture's first w columns, column by column.
-void build_columns(int w, int h)
+// The capture's first w columns, column by column; false when there is no memory for it.
+bool build_columns(int w, int h)
 {
     column_pitch = h + 2 * kPad;
-    columns.assign(static_cast<std::size_t>(w) * column_pitch, 0);
+    columns = make_block(static_cast<std::size_t>(w) * column_pitch);
+    if (!columns)
+        return false;
+    for (int x = 0; x < w; x++) {   // the pads above and below
+        std::fill_n(columns + static_cast<std::size_t>(x) * column_pitch, kPad, 0u);
+        std::fill_n(columns + static_cast<std::size_t>(x) * column_pitch + kPad + h, kPad, 0u);
+    }
     // Eight rows at a time, so that each column is written eight pixels in a row.
     for (int y0 = 0; y0 < h; y0 += 8) {
         const int n = std::min(8, h - y0);
         const std::uint32_t *rows[8];
         for (int i = 0; i < n; i++)
             rows[i] = row32(diswormdest4, y0 + i);
-        std::uint32_t *to = columns.data() + kPad + y0;
+        std::uint32_t *to = columns + kPad + y0;
         for (int x = 0; x < w; x++, to += column_pitch)
             for (int i = 0; i < n; i++)
                 to[i] = rows[i][x];
     }
+    return true;
 }
 
 #ifdef VEMO_GATHER_ROWS
 // Rows y0 .. y0 + 7 of the frame's one-pixel columns from x = 0 up to the last whole
-// eight, each tile of eight columns by eight rows composed in registers and stored once
-// in the frame and, where it lies within `shown`, once in dest: B's pixels (from `from`'s
-// rows, or the plain colour col for a null `from`), and over them, where a row lies at or
-// below a column's drop, the column's pixels. Those are eight loads, one per column from
-// its row y0 - drop on (above the column's top only pixels that are not kept), turned
-// into eight rows. `shown` holds dest's rows y0 .. y0 + 7 (null for a row outside dest's
-// clipping) and tiles from x = dx0 up to dx1 go to dest here; the caller copies the rest.
+// eight, each row stored once in the frame and, from x = dx0 up to dx1, once in dest
+// (`shown` holds dest's rows, null for one outside dest's clipping; the caller copies
+// the rest): B's pixels (from `from`'s rows, or the plain colour col for a null `from`),
+// and over them, where a row lies at or below a column's drop, the column's pixels.
+// Those are first turned into rows in `band`, eight rows of w pixels, one tile of eight
+// columns by eight rows at a time: eight loads, one per column from its row y0 - drop on
+// (above the column's top only pixels that are not kept), and a transpose. Tiles where
+// no column reaches down to the rows are skipped, and so are they when the rows are
+// stored.
 __attribute__((target("avx2"))) void compose_tiles(std::uint32_t *const to[8],
                                                    std::uint32_t *const shown[8],
                                                    const std::uint32_t *const from[8],
@@ -212,49 +273,55 @@ __attribute__((target("avx2"))) void compose_tiles(std::uint32_t *const to[8],
                                                    int dx1)
 {
     const int *drops = drop_at.data();
-    const __m256i plain = _mm256_set1_epi32(static_cast<int>(col));
-    for (int x0 = 0; x0 + 8 <= w; x0 += 8) {
-        __m256i r[8];
-        for (int i = 0; i < 8; i++)
-            r[i] = from[0] ? _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from[i] + x0))
-                           : plain;
+    const int w8 = w / 8 * 8;
+    std::uint32_t *rows = band.data();
+    const __m256i below = _mm256_set1_epi32(y0 + 8), all = _mm256_set1_epi32(-1);
+    for (int x0 = 0; x0 < w8; x0 += 8) {
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(drops + x0));
-        if (!_mm256_testz_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(y0 + 8), d),
-                                _mm256_set1_epi32(-1))) {
-            __m256i c[8];
-            for (int j = 0; j < 8; j++) {
-                const int start = std::max(y0 - drops[x0 + j], -kPad);
-                c[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(
-                    columns.data() + static_cast<std::size_t>(x0 + j) * column_pitch + kPad +
-                    start));
-            }
-            // 8 x 8 transpose: t[i] lane j = c[j] lane i.
-            __m256i a0 = _mm256_unpacklo_epi32(c[0], c[1]), a1 = _mm256_unpackhi_epi32(c[0], c[1]);
-            __m256i a2 = _mm256_unpacklo_epi32(c[2], c[3]), a3 = _mm256_unpackhi_epi32(c[2], c[3]);
-            __m256i a4 = _mm256_unpacklo_epi32(c[4], c[5]), a5 = _mm256_unpackhi_epi32(c[4], c[5]);
-            __m256i a6 = _mm256_unpacklo_epi32(c[6], c[7]), a7 = _mm256_unpackhi_epi32(c[6], c[7]);
-            __m256i b0 = _mm256_unpacklo_epi64(a0, a2), b1 = _mm256_unpackhi_epi64(a0, a2);
-            __m256i b2 = _mm256_unpacklo_epi64(a1, a3), b3 = _mm256_unpackhi_epi64(a1, a3);
-            __m256i b4 = _mm256_unpacklo_epi64(a4, a6), b5 = _mm256_unpackhi_epi64(a4, a6);
-            __m256i b6 = _mm256_unpacklo_epi64(a5, a7), b7 = _mm256_unpackhi_epi64(a5, a7);
-            __m256i t[8];
-            t[0] = _mm256_permute2x128_si256(b0, b4, 0x20);
-            t[1] = _mm256_permute2x128_si256(b1, b5, 0x20);
-            t[2] = _mm256_permute2x128_si256(b2, b6, 0x20);
-            t[3] = _mm256_permute2x128_si256(b3, b7, 0x20);
-            t[4] = _mm256_permute2x128_si256(b0, b4, 0x31);
-            t[5] = _mm256_permute2x128_si256(b1, b5, 0x31);
-            t[6] = _mm256_permute2x128_si256(b2, b6, 0x31);
-            t[7] = _mm256_permute2x128_si256(b3, b7, 0x31);
-            for (int i = 0; i < 8; i++)
-                r[i] = _mm256_blendv_epi8(r[i], t[i],
-                                          _mm256_cmpgt_epi32(_mm256_set1_epi32(y0 + i + 1), d));
+        if (_mm256_testz_si256(_mm256_cmpgt_epi32(below, d), all))
+            continue;
+        __m256i c[8];
+        for (int j = 0; j < 8; j++) {
+            const int start = std::max(y0 - drops[x0 + j], -kPad);
+            c[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(
+                columns + static_cast<std::size_t>(x0 + j) * column_pitch + kPad + start));
         }
-        const bool direct = x0 >= dx0 && x0 + 8 <= dx1;
-        for (int i = 0; i < 8; i++) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(to[i] + x0), r[i]);
-            if (direct && shown[i])
-                _mm256_storeu_si256(reinterpret_cast<__m256i *>(shown[i] + x0), r[i]);
+        // 8 x 8 transpose: row i lane j = c[j] lane i.
+        __m256i a0 = _mm256_unpacklo_epi32(c[0], c[1]), a1 = _mm256_unpackhi_epi32(c[0], c[1]);
+        __m256i a2 = _mm256_unpacklo_epi32(c[2], c[3]), a3 = _mm256_unpackhi_epi32(c[2], c[3]);
+        __m256i a4 = _mm256_unpacklo_epi32(c[4], c[5]), a5 = _mm256_unpackhi_epi32(c[4], c[5]);
+        __m256i a6 = _mm256_unpacklo_epi32(c[6], c[7]), a7 = _mm256_unpackhi_epi32(c[6], c[7]);
+        __m256i b0 = _mm256_unpacklo_epi64(a0, a2), b1 = _mm256_unpackhi_epi64(a0, a2);
+        __m256i b2 = _mm256_unpacklo_epi64(a1, a3), b3 = _mm256_unpackhi_epi64(a1, a3);
+        __m256i b4 = _mm256_unpacklo_epi64(a4, a6), b5 = _mm256_unpackhi_epi64(a4, a6);
+        __m256i b6 = _mm256_unpacklo_epi64(a5, a7), b7 = _mm256_unpackhi_epi64(a5, a7);
+        const __m256i t[8] = {
+            _mm256_permute2x128_si256(b0, b4, 0x20), _mm256_permute2x128_si256(b1, b5, 0x20),
+            _mm256_permute2x128_si256(b2, b6, 0x20), _mm256_permute2x128_si256(b3, b7, 0x20),
+            _mm256_permute2x128_si256(b0, b4, 0x31), _mm256_permute2x128_si256(b1, b5, 0x31),
+            _mm256_permute2x128_si256(b2, b6, 0x31), _mm256_permute2x128_si256(b3, b7, 0x31)};
+        for (int i = 0; i < 8; i++)
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(rows + i * w8 + x0), t[i]);
+    }
+    const __m256i plain = _mm256_set1_epi32(static_cast<int>(col));
+    for (int i = 0; i < 8; i++) {
+        std::uint32_t *out = to[i], *seen = shown[i];
+        const std::uint32_t *in = from[i], *row = rows + i * w8;
+        const __m256i y = _mm256_set1_epi32(y0 + i + 1);
+        for (int x = 0; x < w8; x += 8) {
+            // B is read only where some of the eight columns lie below the row.
+            const __m256i shows = _mm256_cmpgt_epi32(
+                y, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(drops + x)));
+            const int showing_lanes = _mm256_movemask_epi8(shows);
+            __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + x));
+            if (showing_lanes != -1) {
+                const __m256i b =
+                    in ? _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + x)) : plain;
+                r = showing_lanes ? _mm256_blendv_epi8(b, r, shows) : b;
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + x), r);
+            if (seen && x >= dx0 && x < dx1)
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(seen + x), r);
         }
     }
 }
@@ -345,6 +412,8 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
     // B's blit: its (0, 0) .. (w, h) cut to B; a plain colour covers the frame.
     const int bw = imgB ? std::min(w, imgB->w) : w, bh = imgB ? std::min(h, imgB->h) : h;
     const auto col = static_cast<std::uint32_t>(colB);
+    // Where B covers the frame, its rows are read once for the frame and dest alike.
+    const bool covers = bw == w && bh == h;
     // The frame's blit to dest, cut to dest's clipping rectangle.
     const int sx0 = std::max(0, dest->cl), sx1 = std::min(w, dest->cr);
     const int sy0 = std::max(0, dest->ct), sy1 = std::min(h, dest->cb);
@@ -356,13 +425,15 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
         plan_gathers(w, h);
     // Tiles of eight rows where every column has dropped (none lies above the area) and
     // B covers the frame, what is left of the rows with gathers.
-    bool tiles = gathers && tiled_rows && bw == w && bh == h;
+    bool tiles = gathers && tiled_rows && covers;
     for (const Column &c : showing)
         tiles = tiles && c.drop >= 0;
-    if (tiles && columns.empty())
-        build_columns(w, h);
+    if (tiles && !columns)
+        tiles = build_columns(w, h);
+    if (tiles)
+        band.resize(static_cast<std::size_t>(w) * 8);
     // Tiles store in dest directly from x = dx0 up to dx1, whole tiles within dest's
-    // clipping; the rest of a row is copied from the frame.
+    // clipping; the rest of a row is copied from the composed row.
     const int w8 = w / 8 * 8;
     int dx0 = (sx0 + 7) / 8 * 8, dx1 = std::min(sx1 / 8 * 8, w8);
     if (sx0 >= sx1)
@@ -376,7 +447,6 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
             for (int i = 0; i < 8; i++) {
                 to[i] = row32(frame, y + i);
                 shown[i] = sx0 < sx1 && y + i >= sy0 && y + i < sy1 ? row32(dest, y + i) : nullptr;
-                // B covers the frame, or its plain colour does.
                 from[i] = imgB ? row32(imgB, y + i) : nullptr;
             }
             compose_tiles(to, shown, from, col, y, w, dx0, dx1);
