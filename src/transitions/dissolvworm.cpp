@@ -85,49 +85,34 @@ constexpr int kPad = 8;
 
 // Memory for the column copy, made fresh each run. Faulting in fresh memory page by page
 // costs far more here than writing it; where the system offers huge pages for memory
-// asked to have them, a block of 2 MiB is faulted in at once. So on Linux a block of a
-// MiB or more is mapped on its own, whole 2 MiB long and aligned to it.
+// asked to have them, a block of 2 MiB is faulted in at once. So a copy of a MiB or more
+// is made whole 2 MiB long, aligned to it, and asked to have them.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-std::size_t block_bytes = 0;   // of a block mapped on its own, 0 for one from malloc
 
 std::uint32_t *make_block(std::size_t pixels)
 {
     std::size_t bytes = pixels * sizeof(std::uint32_t);
-    block_bytes = 0;
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (bytes >= kHugePage / 2) {
         bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        // Mapped a huge page longer, then cut to the aligned part.
-        void *map = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (map != MAP_FAILED) {
-            const auto at = reinterpret_cast<std::uintptr_t>(map);
-            const std::uintptr_t start = (at + kHugePage - 1) / kHugePage * kHugePage;
-            if (start > at)
-                munmap(map, start - at);
-            if (at + kHugePage > start)
-                munmap(reinterpret_cast<void *>(start + bytes), at + kHugePage - start);
-            madvise(reinterpret_cast<void *>(start), bytes, MADV_HUGEPAGE);
-            block_bytes = bytes;
-            return reinterpret_cast<std::uint32_t *>(start);
+        if (void *block = std::aligned_alloc(kHugePage, bytes)) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+            madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+            return static_cast<std::uint32_t *>(block);
         }
     }
-#endif
     return static_cast<std::uint32_t *>(std::malloc(bytes));
 }
 
-void free_block(std::uint32_t *block)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (block && block_bytes) {
-        munmap(block, block_bytes);
-        return;
-    }
-#endif
-    std::free(block);
-}
+// One-pixel columns that will be pasted in tiles keep only the column copy from the
+// start of a run: the capture itself is made from it when another way of pasting first
+// needs it.
+bool capture_deferred = false;
 // Eight rows of the tiles' columns, turned into rows, kept between calls.
 std::vector<std::uint32_t> band;
+
+bool build_columns(BITMAP *src, int col, int n, int w, int h);
+void note_capture_layout(int h);
 
 void end_run()
 {
@@ -142,8 +127,9 @@ void end_run()
     diswormw = diswormh = diswormstep = 0;
     diswormflag = 0;
     showing.clear();
-    free_block(columns);
+    std::free(columns);
     columns = nullptr;
+    capture_deferred = false;
     std::vector<std::uint32_t>().swap(band);
 }
 
@@ -154,29 +140,37 @@ bool start_run(BITMAP *imgA, int colA, BITMAP *imgB, int w, int h, int step)
 {
     // Columns start at x = 0, step, ... up to and including w.
     const int cw = w / step * step + step;
+    // One-pixel columns that will be pasted in tiles from a 32-bit A (or a colour) into a
+    // 32-bit frame need only the column copy, made straight from A.
+    const bool only_columns = step == 1 && gathered_rows && tiled_rows && get_color_depth() == 32 &&
+                              (!imgA || plain_32bit(imgA));
     diswormdest3 = make_bitmap(w, h);
-    diswormdest4 = make_bitmap(cw, h);
-    if (!diswormdest3 || !diswormdest4) {
-        end_run();
-        return false;
+    if (only_columns) {
+        if (!diswormdest3 || !build_columns(imgA, colA, cw, w, h)) {
+            end_run();
+            return false;
+        }
+        capture_deferred = true;
+    } else {
+        diswormdest4 = make_bitmap(cw, h);
+        if (!diswormdest3 || !diswormdest4) {
+            end_run();
+            return false;
+        }
     }
     // The frame starts black. Only where this call's B does not reach can that black
     // ever show, so a frame that B covers is left for B's copy to write once. (A new
     // bitmap's first writes are its dearest: every page is faulted in then.)
     if (imgB && (imgB->w < w || imgB->h < h))
         clear(diswormdest3);
-    // Where A does not reach, the capture is black rather than whatever the new bitmap
-    // held; a plain colour A covers w x h. Each pixel is written once.
-    const int ax = imgA ? std::min(cw, imgA->w) : w, ay = imgA ? std::min(h, imgA->h) : h;
-    copy_picture_part(diswormdest4, imgA, colA, w, h, 0, 0, cw, h);
-    fill_area(diswormdest4, ax, 0, cw, h, 0);
-    fill_area(diswormdest4, 0, ay, ax, h, 0);
-    capture_in_one_piece = plain_32bit(diswormdest4);
-    if (capture_in_one_piece) {
-        const std::uint32_t *top = row32(diswormdest4, 0);
-        capture_pitch = h > 1 ? row32(diswormdest4, 1) - top : 0;
-        for (int y = 0; y < h && capture_in_one_piece; y++)
-            capture_in_one_piece = row32(diswormdest4, y) == top + y * capture_pitch;
+    if (!only_columns) {
+        // Where A does not reach, the capture is black rather than whatever the new
+        // bitmap held; a plain colour A covers w x h. Each pixel is written once.
+        const int ax = imgA ? std::min(cw, imgA->w) : w, ay = imgA ? std::min(h, imgA->h) : h;
+        copy_picture_part(diswormdest4, imgA, colA, w, h, 0, 0, cw, h);
+        fill_area(diswormdest4, ax, 0, cw, h, 0);
+        fill_area(diswormdest4, 0, ay, ax, h, 0);
+        note_capture_layout(h);
     }
 
     // A column starts at h / 240 pixels a call or faster, and never slower than one: below
@@ -230,28 +224,71 @@ bool gathers_fit(int w, int h)
            (static_cast<long long>(h) + 1) * (capture_pitch + w) < (1LL << 30);
 }
 
-// The capture's first w columns, column by column; false when there is no memory for it.
-bool build_columns(int w, int h)
+// The capture's n columns, column by column, from src cut to its size and black beyond
+// it, or col for a null src over the area's w columns; false when there is no memory for
+// it.
+bool build_columns(BITMAP *src, int col, int n, int w, int h)
 {
     column_pitch = h + 2 * kPad;
-    columns = make_block(static_cast<std::size_t>(w) * column_pitch);
+    columns = make_block(static_cast<std::size_t>(n) * column_pitch);
     if (!columns)
         return false;
-    for (int x = 0; x < w; x++) {   // the pads above and below
+    for (int x = 0; x < n; x++) {   // the pads above and below
         std::fill_n(columns + static_cast<std::size_t>(x) * column_pitch, kPad, 0u);
         std::fill_n(columns + static_cast<std::size_t>(x) * column_pitch + kPad + h, kPad, 0u);
     }
+    const int sw = src ? std::min(n, src->w) : w, sh = src ? std::min(h, src->h) : h;
+    for (int x = 0; x < n; x++) {
+        std::uint32_t *to = columns + static_cast<std::size_t>(x) * column_pitch + kPad;
+        if (x >= sw || src == nullptr)
+            std::fill_n(to, sh, x < sw ? static_cast<std::uint32_t>(col) : 0u);
+        std::fill_n(to + sh, h - sh, 0u);
+    }
+    if (!src)
+        return true;
     // Eight rows at a time, so that each column is written eight pixels in a row.
-    for (int y0 = 0; y0 < h; y0 += 8) {
-        const int n = std::min(8, h - y0);
+    for (int y0 = 0; y0 < sh; y0 += 8) {
+        const int k = std::min(8, sh - y0);
         const std::uint32_t *rows[8];
-        for (int i = 0; i < n; i++)
-            rows[i] = row32(diswormdest4, y0 + i);
+        for (int i = 0; i < k; i++)
+            rows[i] = row32(src, y0 + i);
         std::uint32_t *to = columns + kPad + y0;
-        for (int x = 0; x < w; x++, to += column_pitch)
-            for (int i = 0; i < n; i++)
+        for (int x = 0; x < sw; x++, to += column_pitch)
+            for (int i = 0; i < k; i++)
                 to[i] = rows[i][x];
     }
+    return true;
+}
+
+// Where the capture's rows lie: one pitch apart, for the arithmetic of the row paths.
+void note_capture_layout(int h)
+{
+    capture_in_one_piece = plain_32bit(diswormdest4);
+    if (capture_in_one_piece) {
+        const std::uint32_t *top = row32(diswormdest4, 0);
+        capture_pitch = h > 1 ? row32(diswormdest4, 1) - top : 0;
+        for (int y = 0; y < h && capture_in_one_piece; y++)
+            capture_in_one_piece = row32(diswormdest4, y) == top + y * capture_pitch;
+    }
+}
+
+// The capture, made from the column copy if it was put off; false when there is no
+// memory for it.
+bool ensure_capture()
+{
+    if (!capture_deferred)
+        return true;
+    const int n = diswormw + 1, h = diswormh;
+    diswormdest4 = work_bitmap_fits(n, h) ? create_bitmap_ex(32, n, h) : nullptr;
+    if (!diswormdest4)
+        return false;
+    for (int y = 0; y < h; y++) {
+        std::uint32_t *row = row32(diswormdest4, y);
+        for (int x = 0; x < n; x++)
+            row[x] = columns[static_cast<std::size_t>(x) * column_pitch + kPad + y];
+    }
+    capture_deferred = false;
+    note_capture_layout(h);
     return true;
 }
 
@@ -406,7 +443,8 @@ void paste_gathered(std::uint32_t *, const std::uint32_t *, int, int, int) {}
 void paste_gathered_widest(std::uint32_t *, const std::uint32_t *, int, int, int) {}
 #endif
 
-void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_of_one)
+// False, with nothing drawn, when the capture cannot be made.
+bool compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_of_one)
 {
     BITMAP *frame = diswormdest3;
     // B's blit: its (0, 0) .. (w, h) cut to B; a plain colour covers the frame.
@@ -417,19 +455,22 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
     // The frame's blit to dest, cut to dest's clipping rectangle.
     const int sx0 = std::max(0, dest->cl), sx1 = std::min(w, dest->cr);
     const int sy0 = std::max(0, dest->ct), sy1 = std::min(h, dest->cb);
-    const std::uint32_t *cap = row32(diswormdest4, 0);
-    const std::ptrdiff_t pitch = capture_pitch;
-    const auto rows = static_cast<unsigned>(h);
-    const bool gathers = step_of_one && gathers_fit(w, h);
-    if (gathers)
-        plan_gathers(w, h);
     // Tiles of eight rows where every column has dropped (none lies above the area) and
-    // B covers the frame, what is left of the rows with gathers.
-    bool tiles = gathers && tiled_rows && covers;
+    // B covers the frame, the rows left below them from the column copy; otherwise rows
+    // with gathers or column by column from the capture.
+    bool tiles = step_of_one && gathered_rows && tiled_rows && covers;
     for (const Column &c : showing)
         tiles = tiles && c.drop >= 0;
     if (tiles && !columns)
-        tiles = build_columns(w, h);
+        tiles = build_columns(diswormdest4, 0, w, w, h);
+    if (!tiles && !ensure_capture())
+        return false;
+    const std::uint32_t *cap = diswormdest4 ? row32(diswormdest4, 0) : nullptr;
+    const std::ptrdiff_t pitch = capture_pitch;
+    const auto rows = static_cast<unsigned>(h);
+    const bool gathers = !tiles && step_of_one && gathers_fit(w, h);
+    if (gathers || tiles)
+        plan_gathers(w, h);
     if (tiles)
         band.resize(static_cast<std::size_t>(w) * 8);
     // Tiles store in dest directly from x = dx0 up to dx1, whole tiles within dest's
@@ -456,7 +497,7 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
                     out[x] = from[i] ? from[i][x] : col;
                     const auto r = static_cast<unsigned>(y + i - drop_at[x]);
                     if (r < rows)
-                        out[x] = cap[r * pitch + x];
+                        out[x] = columns[static_cast<std::size_t>(x) * column_pitch + kPad + r];
                 }
                 if (shown[i]) {   // what the tiles did not store in dest
                     copy_pixels(shown[i] + sx0, out + sx0, dx0 - sx0);
@@ -473,7 +514,13 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
             copy_pixels(out, row32(imgB, y), bw);
         // A column shows on this row when the row lies within its strip, and gives it
         // the capture's row its drop above.
-        if (gathers && widest_gathers) {
+        if (tiles) {
+            for (int x = 0; x < w; x++) {
+                const auto r = static_cast<unsigned>(y - drop_at[x]);
+                if (r < rows)
+                    out[x] = columns[static_cast<std::size_t>(x) * column_pitch + kPad + r];
+            }
+        } else if (gathers && widest_gathers) {
             paste_gathered_widest(out, cap, y, w, h);
         } else if (gathers) {
             paste_gathered(out, cap, y, w, h);
@@ -493,14 +540,19 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
         if (y >= sy0 && y < sy1 && sx0 < sx1)
             copy_pixels(row32(dest, y) + sx0, out + sx0, sx1 - sx0);
     }
+    return true;
 }
 
-void compose_blits(BITMAP *dest, BITMAP *imgB, int colB, int w, int h)
+// False, with nothing drawn, when the capture cannot be made.
+bool compose_blits(BITMAP *dest, BITMAP *imgB, int colB, int w, int h)
 {
+    if (!ensure_capture())
+        return false;
     copy_picture_part(diswormdest3, imgB, colB, w, h, 0, 0, w, h);
     for (const Column &c : showing)
         blit(diswormdest4, diswormdest3, c.x0, 0, c.x0, c.drop, c.x1 - c.x0, h);
     blit(diswormdest3, dest, 0, 0, 0, 0, w, h);
+    return true;
 }
 
 int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB, int w,
@@ -539,11 +591,16 @@ int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB
 
     // Row by row needs every bitmap's rows at hand, dest clipping, and a B that is not
     // part of dest (rows of dest already written would be read back as B).
-    if (capture_in_one_piece && plain_32bit(diswormdest3) && plain_32bit(dest) && dest->clip &&
-        (!imgB || (plain_32bit(imgB) && !is_same_bitmap(imgB, dest))))
-        compose_rows(dest, imgB, colB, w, h, step == 1);
-    else
-        compose_blits(dest, imgB, colB, w, h);
+    // (A capture put off until now that cannot be made ends the run: there is no frame.)
+    const bool drawn = (capture_in_one_piece || capture_deferred) && plain_32bit(diswormdest3) &&
+                               plain_32bit(dest) && dest->clip &&
+                               (!imgB || (plain_32bit(imgB) && !is_same_bitmap(imgB, dest)))
+                           ? compose_rows(dest, imgB, colB, w, h, step == 1)
+                           : compose_blits(dest, imgB, colB, w, h);
+    if (!drawn) {
+        end_run();
+        return 1;
+    }
 
     if (diswormciclo[step] > static_cast<float>(2 * (static_cast<long long>(h) + h / 20))) {
         end_run();
