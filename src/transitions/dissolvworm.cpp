@@ -10,15 +10,20 @@
 // capture's row at its drop, then the row copied to dest. Those are the pixels B's blit,
 // the strip blits in column order (strips never overlap) and the frame's blit would
 // write, each clipped as Allegro clips them; columns that have left the area are skipped
-// as their clipped blits would be. Other bitmaps take Allegro's blits.
+// as their clipped blits would be. Other bitmaps take Allegro's blits. The frame always
+// ends a call holding what those blits leave in it: where a later B is smaller, the rest
+// of it shows again.
 //
 // One-pixel columns each take their pixel of a row from another row of the capture. With
-// AVX2 they are pasted in tiles of eight columns by eight rows from a second, column-
-// major copy of the capture (eight loads and a transpose a tile); rows left over are
-// pasted eight or sixteen neighbouring columns at once (AVX2, AVX-512): a gather of
-// their pixels, masked to the columns that show on the row, over B's pixels already in
-// the row; each
-// column's drop and its pixel's place in the capture at row 0 are worked out once a call.
+// AVX2 and a B that covers the frame they are composed eight rows at a time from a
+// column-major copy of the capture (eight loads and a transpose per tile of eight
+// columns by eight rows), and each row is then stored once in the frame and once in
+// dest, with B read only where a column does not cover it. Such a run makes only the
+// column copy at its start, straight from A, and the capture from it if another way of
+// pasting is ever needed. Otherwise rows are pasted eight or sixteen neighbouring columns
+// at once (AVX2, AVX-512): a gather of their pixels, masked to the columns that show on
+// the row, over B's pixels already in the row; each column's drop and its pixel's place
+// in the capture at row 0 are worked out once a call.
 #include "transitions/dissolvworm_state.h"
 
 #include "internal.h"
@@ -29,7 +34,6 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
-#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -77,8 +81,8 @@ bool capture_in_one_piece = false;
 std::vector<int> drop_at, source_at;
 // For one-pixel columns pasted in tiles, the capture again column by column: column x's
 // row r at x * column_pitch + kPad + r, with kPad zero pixels above and below each
-// column, so that eight rows of a column are one load wherever the tile lies. Made on the
-// first call that pastes tiles, released with the run.
+// column, so that eight rows of a column are one load wherever the tile lies. Made at the
+// start of the run or on its first call that pastes tiles, released with the run.
 std::uint32_t *columns = nullptr;
 int column_pitch = 0;
 constexpr int kPad = 8;
@@ -198,8 +202,8 @@ int drop_of(float ciclo, int h)
 }
 
 // n pixels of a column's strip. Narrow columns' rows are a few pixels each, for which a
-// call to memcpy would cost more than the copy: those are copied here, 4 pixels a step
-// where SSE2 is at hand.
+// call of the row copy would cost more than the copy: those are copied here, 4 pixels a
+// step where SSE2 is at hand.
 inline void copy_strip_row(std::uint32_t *to, const std::uint32_t *from, int n)
 {
     if (n > 32) {
