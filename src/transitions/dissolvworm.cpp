@@ -10,22 +10,30 @@
 // capture's row at its drop, then the row copied to dest. Those are the pixels B's blit,
 // the strip blits in column order (strips never overlap) and the frame's blit would
 // write, each clipped as Allegro clips them; columns that have left the area are skipped
-// as their clipped blits would be. Other bitmaps take Allegro's blits.
+// as their clipped blits would be. Other bitmaps take Allegro's blits. The frame always
+// ends a call holding what those blits leave in it: where a later B is smaller, the rest
+// of it shows again.
 //
 // One-pixel columns each take their pixel of a row from another row of the capture. With
-// AVX2 they are pasted in tiles of eight columns by eight rows from a second, column-
-// major copy of the capture (eight loads and a transpose a tile); rows left over are
-// pasted eight or sixteen neighbouring columns at once (AVX2, AVX-512): a gather of
-// their pixels, masked to the columns that show on the row, over B's pixels already in
-// the row; each
-// column's drop and its pixel's place in the capture at row 0 are worked out once a call.
+// AVX2 and a B that covers the frame they are composed eight rows at a time from a
+// column-major copy of the capture (eight loads and a transpose per tile of eight
+// columns by eight rows), and each row is then stored once in the frame and once in
+// dest, with B read only where a column does not cover it. Such a run makes only the
+// column copy at its start, straight from A, and the capture from it if another way of
+// pasting is ever needed. Otherwise rows are pasted eight or sixteen neighbouring columns
+// at once (AVX2, AVX-512): a gather of their pixels, masked to the columns that show on
+// the row, over B's pixels already in the row; each column's drop and its pixel's place
+// in the capture at row 0 are worked out once a call.
 #include "transitions/dissolvworm_state.h"
 
 #include "internal.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 #include <iterator>
 #include <vector>
 
@@ -73,11 +81,42 @@ bool capture_in_one_piece = false;
 std::vector<int> drop_at, source_at;
 // For one-pixel columns pasted in tiles, the capture again column by column: column x's
 // row r at x * column_pitch + kPad + r, with kPad zero pixels above and below each
-// column, so that eight rows of a column are one load wherever the tile lies. Made on the
-// first call that pastes tiles, released with the run.
-std::vector<std::uint32_t> columns;
+// column, so that eight rows of a column are one load wherever the tile lies. Made at the
+// start of the run or on its first call that pastes tiles, released with the run.
+std::uint32_t *columns = nullptr;
 int column_pitch = 0;
 constexpr int kPad = 8;
+
+// Memory for the column copy, made fresh each run. Faulting in fresh memory page by page
+// costs far more here than writing it; where the system offers huge pages for memory
+// asked to have them, a block of 2 MiB is faulted in at once. So a copy of a MiB or more
+// is made whole 2 MiB long, aligned to it, and asked to have them.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::uint32_t *make_block(std::size_t pixels)
+{
+    std::size_t bytes = pixels * sizeof(std::uint32_t);
+    if (bytes >= kHugePage / 2) {
+        bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        if (void *block = std::aligned_alloc(kHugePage, bytes)) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+            madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+            return static_cast<std::uint32_t *>(block);
+        }
+    }
+    return static_cast<std::uint32_t *>(std::malloc(bytes));
+}
+
+// One-pixel columns that will be pasted in tiles keep only the column copy from the
+// start of a run: the capture itself is made from it when another way of pasting first
+// needs it.
+bool capture_deferred = false;
+// Eight rows of the tiles' columns, turned into rows, kept between calls.
+std::vector<std::uint32_t> band;
+
+bool build_columns(BITMAP *src, int col, int n, int w, int h);
+void note_capture_layout(int h);
 
 void end_run()
 {
@@ -92,7 +131,10 @@ void end_run()
     diswormw = diswormh = diswormstep = 0;
     diswormflag = 0;
     showing.clear();
-    std::vector<std::uint32_t>().swap(columns);
+    std::free(columns);
+    columns = nullptr;
+    capture_deferred = false;
+    std::vector<std::uint32_t>().swap(band);
 }
 
 // Makes the frame and the capture of A, and draws each column's starting speed: one
@@ -102,29 +144,37 @@ bool start_run(BITMAP *imgA, int colA, BITMAP *imgB, int w, int h, int step)
 {
     // Columns start at x = 0, step, ... up to and including w.
     const int cw = w / step * step + step;
+    // One-pixel columns that will be pasted in tiles from a 32-bit A (or a colour) into a
+    // 32-bit frame need only the column copy, made straight from A.
+    const bool only_columns = step == 1 && gathered_rows && tiled_rows && get_color_depth() == 32 &&
+                              (!imgA || plain_32bit(imgA));
     diswormdest3 = make_bitmap(w, h);
-    diswormdest4 = make_bitmap(cw, h);
-    if (!diswormdest3 || !diswormdest4) {
-        end_run();
-        return false;
+    if (only_columns) {
+        if (!diswormdest3 || !build_columns(imgA, colA, cw, w, h)) {
+            end_run();
+            return false;
+        }
+        capture_deferred = true;
+    } else {
+        diswormdest4 = make_bitmap(cw, h);
+        if (!diswormdest3 || !diswormdest4) {
+            end_run();
+            return false;
+        }
     }
     // The frame starts black. Only where this call's B does not reach can that black
     // ever show, so a frame that B covers is left for B's copy to write once. (A new
     // bitmap's first writes are its dearest: every page is faulted in then.)
     if (imgB && (imgB->w < w || imgB->h < h))
         clear(diswormdest3);
-    // Where A does not reach, the capture is black rather than whatever the new bitmap
-    // held; a plain colour A covers w x h. Each pixel is written once.
-    const int ax = imgA ? std::min(cw, imgA->w) : w, ay = imgA ? std::min(h, imgA->h) : h;
-    copy_picture_part(diswormdest4, imgA, colA, w, h, 0, 0, cw, h);
-    fill_area(diswormdest4, ax, 0, cw, h, 0);
-    fill_area(diswormdest4, 0, ay, ax, h, 0);
-    capture_in_one_piece = plain_32bit(diswormdest4);
-    if (capture_in_one_piece) {
-        const std::uint32_t *top = row32(diswormdest4, 0);
-        capture_pitch = h > 1 ? row32(diswormdest4, 1) - top : 0;
-        for (int y = 0; y < h && capture_in_one_piece; y++)
-            capture_in_one_piece = row32(diswormdest4, y) == top + y * capture_pitch;
+    if (!only_columns) {
+        // Where A does not reach, the capture is black rather than whatever the new
+        // bitmap held; a plain colour A covers w x h. Each pixel is written once.
+        const int ax = imgA ? std::min(cw, imgA->w) : w, ay = imgA ? std::min(h, imgA->h) : h;
+        copy_picture_part(diswormdest4, imgA, colA, w, h, 0, 0, cw, h);
+        fill_area(diswormdest4, ax, 0, cw, h, 0);
+        fill_area(diswormdest4, 0, ay, ax, h, 0);
+        note_capture_layout(h);
     }
 
     // A column starts at h / 240 pixels a call or faster, and never slower than one: below
@@ -152,12 +202,12 @@ int drop_of(float ciclo, int h)
 }
 
 // n pixels of a column's strip. Narrow columns' rows are a few pixels each, for which a
-// call to memcpy would cost more than the copy: those are copied here, 4 pixels a step
-// where SSE2 is at hand.
+// call of the row copy would cost more than the copy: those are copied here, 4 pixels a
+// step where SSE2 is at hand.
 inline void copy_strip_row(std::uint32_t *to, const std::uint32_t *from, int n)
 {
     if (n > 32) {
-        std::memcpy(to, from, n * sizeof *to);
+        copy_pixels(to, from, n);
         return;
     }
     int i = 0;
@@ -178,45 +228,106 @@ bool gathers_fit(int w, int h)
            (static_cast<long long>(h) + 1) * (capture_pitch + w) < (1LL << 30);
 }
 
-// The capture's first w columns, column by column.
-void build_columns(int w, int h)
+// The capture's n columns, column by column, from src cut to its size and black beyond
+// it, or col for a null src over the area's w columns; false when there is no memory for
+// it.
+bool build_columns(BITMAP *src, int col, int n, int w, int h)
 {
     column_pitch = h + 2 * kPad;
-    columns.assign(static_cast<std::size_t>(w) * column_pitch, 0);
+    columns = make_block(static_cast<std::size_t>(n) * column_pitch);
+    if (!columns)
+        return false;
+    for (int x = 0; x < n; x++) {   // the pads above and below
+        std::fill_n(columns + static_cast<std::size_t>(x) * column_pitch, kPad, 0u);
+        std::fill_n(columns + static_cast<std::size_t>(x) * column_pitch + kPad + h, kPad, 0u);
+    }
+    const int sw = src ? std::min(n, src->w) : w, sh = src ? std::min(h, src->h) : h;
+    for (int x = 0; x < n; x++) {
+        std::uint32_t *to = columns + static_cast<std::size_t>(x) * column_pitch + kPad;
+        if (x >= sw || src == nullptr)
+            std::fill_n(to, sh, x < sw ? static_cast<std::uint32_t>(col) : 0u);
+        std::fill_n(to + sh, h - sh, 0u);
+    }
+    if (!src)
+        return true;
     // Eight rows at a time, so that each column is written eight pixels in a row.
-    for (int y0 = 0; y0 < h; y0 += 8) {
-        const int n = std::min(8, h - y0);
+    for (int y0 = 0; y0 < sh; y0 += 8) {
+        const int k = std::min(8, sh - y0);
         const std::uint32_t *rows[8];
-        for (int i = 0; i < n; i++)
-            rows[i] = row32(diswormdest4, y0 + i);
-        std::uint32_t *to = columns.data() + kPad + y0;
-        for (int x = 0; x < w; x++, to += column_pitch)
-            for (int i = 0; i < n; i++)
+        for (int i = 0; i < k; i++)
+            rows[i] = row32(src, y0 + i);
+        std::uint32_t *to = columns + kPad + y0;
+        for (int x = 0; x < sw; x++, to += column_pitch)
+            for (int i = 0; i < k; i++)
                 to[i] = rows[i][x];
     }
+    return true;
+}
+
+// Where the capture's rows lie: one pitch apart, for the arithmetic of the row paths.
+void note_capture_layout(int h)
+{
+    capture_in_one_piece = plain_32bit(diswormdest4);
+    if (capture_in_one_piece) {
+        const std::uint32_t *top = row32(diswormdest4, 0);
+        capture_pitch = h > 1 ? row32(diswormdest4, 1) - top : 0;
+        for (int y = 0; y < h && capture_in_one_piece; y++)
+            capture_in_one_piece = row32(diswormdest4, y) == top + y * capture_pitch;
+    }
+}
+
+// The capture, made from the column copy if it was put off; false when there is no
+// memory for it.
+bool ensure_capture()
+{
+    if (!capture_deferred)
+        return true;
+    const int n = diswormw + 1, h = diswormh;
+    diswormdest4 = work_bitmap_fits(n, h) ? create_bitmap_ex(32, n, h) : nullptr;
+    if (!diswormdest4)
+        return false;
+    for (int y = 0; y < h; y++) {
+        std::uint32_t *row = row32(diswormdest4, y);
+        for (int x = 0; x < n; x++)
+            row[x] = columns[static_cast<std::size_t>(x) * column_pitch + kPad + y];
+    }
+    capture_deferred = false;
+    note_capture_layout(h);
+    return true;
 }
 
 #ifdef VEMO_GATHER_ROWS
 // Rows y0 .. y0 + 7 of the frame's one-pixel columns from x = 0 up to the last whole
-// eight: each tile of eight columns by eight rows is eight loads, one per column from
-// its row y0 - drop on (above the column's top only pixels that are not kept), turned
-// into eight rows and laid over B's pixels where the row lies at or below the column's
-// drop. Tiles where no column reaches down to the rows are skipped.
-__attribute__((target("avx2"))) void paste_tiles(BITMAP *frame, int y0, int w)
+// eight, each row stored once in the frame and, from x = dx0 up to dx1, once in dest
+// (`shown` holds dest's rows, null for one outside dest's clipping; the caller copies
+// the rest): B's pixels (from `from`'s rows, or the plain colour col for a null `from`),
+// and over them, where a row lies at or below a column's drop, the column's pixels.
+// Those are first turned into rows in `band`, eight rows of w pixels, one tile of eight
+// columns by eight rows at a time: eight loads, one per column from its row y0 - drop on
+// (above the column's top only pixels that are not kept), and a transpose. Tiles where
+// no column reaches down to the rows are skipped, and so are they when the rows are
+// stored.
+__attribute__((target("avx2"))) void compose_tiles(std::uint32_t *const to[8],
+                                                   std::uint32_t *const shown[8],
+                                                   const std::uint32_t *const from[8],
+                                                   std::uint32_t col, int y0, int w, int dx0,
+                                                   int dx1)
 {
     const int *drops = drop_at.data();
-    for (int x0 = 0; x0 + 8 <= w; x0 += 8) {
+    const int w8 = w / 8 * 8;
+    std::uint32_t *rows = band.data();
+    const __m256i below = _mm256_set1_epi32(y0 + 8), all = _mm256_set1_epi32(-1);
+    for (int x0 = 0; x0 < w8; x0 += 8) {
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(drops + x0));
-        if (_mm256_testz_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(y0 + 8), d),
-                               _mm256_set1_epi32(-1)))
+        if (_mm256_testz_si256(_mm256_cmpgt_epi32(below, d), all))
             continue;
         __m256i c[8];
         for (int j = 0; j < 8; j++) {
             const int start = std::max(y0 - drops[x0 + j], -kPad);
             c[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(
-                columns.data() + static_cast<std::size_t>(x0 + j) * column_pitch + kPad + start));
+                columns + static_cast<std::size_t>(x0 + j) * column_pitch + kPad + start));
         }
-        // 8 x 8 transpose: t[i] lane j = c[j] lane i.
+        // 8 x 8 transpose: row i lane j = c[j] lane i.
         __m256i a0 = _mm256_unpacklo_epi32(c[0], c[1]), a1 = _mm256_unpackhi_epi32(c[0], c[1]);
         __m256i a2 = _mm256_unpacklo_epi32(c[2], c[3]), a3 = _mm256_unpackhi_epi32(c[2], c[3]);
         __m256i a4 = _mm256_unpacklo_epi32(c[4], c[5]), a5 = _mm256_unpackhi_epi32(c[4], c[5]);
@@ -225,24 +336,40 @@ __attribute__((target("avx2"))) void paste_tiles(BITMAP *frame, int y0, int w)
         __m256i b2 = _mm256_unpacklo_epi64(a1, a3), b3 = _mm256_unpackhi_epi64(a1, a3);
         __m256i b4 = _mm256_unpacklo_epi64(a4, a6), b5 = _mm256_unpackhi_epi64(a4, a6);
         __m256i b6 = _mm256_unpacklo_epi64(a5, a7), b7 = _mm256_unpackhi_epi64(a5, a7);
-        __m256i t[8];
-        t[0] = _mm256_permute2x128_si256(b0, b4, 0x20);
-        t[1] = _mm256_permute2x128_si256(b1, b5, 0x20);
-        t[2] = _mm256_permute2x128_si256(b2, b6, 0x20);
-        t[3] = _mm256_permute2x128_si256(b3, b7, 0x20);
-        t[4] = _mm256_permute2x128_si256(b0, b4, 0x31);
-        t[5] = _mm256_permute2x128_si256(b1, b5, 0x31);
-        t[6] = _mm256_permute2x128_si256(b2, b6, 0x31);
-        t[7] = _mm256_permute2x128_si256(b3, b7, 0x31);
-        for (int i = 0; i < 8; i++) {
-            auto *to = reinterpret_cast<__m256i *>(row32(frame, y0 + i) + x0);
-            const __m256i shows = _mm256_cmpgt_epi32(_mm256_set1_epi32(y0 + i + 1), d);
-            _mm256_storeu_si256(to, _mm256_blendv_epi8(_mm256_loadu_si256(to), t[i], shows));
+        const __m256i t[8] = {
+            _mm256_permute2x128_si256(b0, b4, 0x20), _mm256_permute2x128_si256(b1, b5, 0x20),
+            _mm256_permute2x128_si256(b2, b6, 0x20), _mm256_permute2x128_si256(b3, b7, 0x20),
+            _mm256_permute2x128_si256(b0, b4, 0x31), _mm256_permute2x128_si256(b1, b5, 0x31),
+            _mm256_permute2x128_si256(b2, b6, 0x31), _mm256_permute2x128_si256(b3, b7, 0x31)};
+        for (int i = 0; i < 8; i++)
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(rows + i * w8 + x0), t[i]);
+    }
+    const __m256i plain = _mm256_set1_epi32(static_cast<int>(col));
+    for (int i = 0; i < 8; i++) {
+        std::uint32_t *out = to[i], *seen = shown[i];
+        const std::uint32_t *in = from[i], *row = rows + i * w8;
+        const __m256i y = _mm256_set1_epi32(y0 + i + 1);
+        for (int x = 0; x < w8; x += 8) {
+            // B is read only where some of the eight columns lie below the row.
+            const __m256i shows = _mm256_cmpgt_epi32(
+                y, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(drops + x)));
+            const int showing_lanes = _mm256_movemask_epi8(shows);
+            __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + x));
+            if (showing_lanes != -1) {
+                const __m256i b =
+                    in ? _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + x)) : plain;
+                r = showing_lanes ? _mm256_blendv_epi8(b, r, shows) : b;
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + x), r);
+            if (seen && x >= dx0 && x < dx1)
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(seen + x), r);
         }
     }
 }
 #else
-void paste_tiles(BITMAP *, int, int) {}
+void compose_tiles(std::uint32_t *const *, std::uint32_t *const *, const std::uint32_t *const *,
+                   std::uint32_t, int, int, int, int)
+{}
 #endif
 
 void plan_gathers(int w, int h)
@@ -320,47 +447,66 @@ void paste_gathered(std::uint32_t *, const std::uint32_t *, int, int, int) {}
 void paste_gathered_widest(std::uint32_t *, const std::uint32_t *, int, int, int) {}
 #endif
 
-void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_of_one)
+// False, with nothing drawn, when the capture cannot be made.
+bool compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_of_one)
 {
     BITMAP *frame = diswormdest3;
     // B's blit: its (0, 0) .. (w, h) cut to B; a plain colour covers the frame.
     const int bw = imgB ? std::min(w, imgB->w) : w, bh = imgB ? std::min(h, imgB->h) : h;
     const auto col = static_cast<std::uint32_t>(colB);
+    // Where B covers the frame, its rows are read once for the frame and dest alike.
+    const bool covers = bw == w && bh == h;
     // The frame's blit to dest, cut to dest's clipping rectangle.
     const int sx0 = std::max(0, dest->cl), sx1 = std::min(w, dest->cr);
     const int sy0 = std::max(0, dest->ct), sy1 = std::min(h, dest->cb);
-    const std::uint32_t *cap = row32(diswormdest4, 0);
-    const std::ptrdiff_t pitch = capture_pitch;
-    const auto rows = static_cast<unsigned>(h);
-    const bool gathers = step_of_one && gathers_fit(w, h);
-    if (gathers)
-        plan_gathers(w, h);
-    // Tiles of eight rows where every column has dropped (none lies above the area),
-    // what is left of the rows with gathers.
-    bool tiles = gathers && tiled_rows;
+    // Tiles of eight rows where every column has dropped (none lies above the area) and
+    // B covers the frame, the rows left below them from the column copy; otherwise rows
+    // with gathers or column by column from the capture.
+    bool tiles = step_of_one && gathered_rows && tiled_rows && covers;
     for (const Column &c : showing)
         tiles = tiles && c.drop >= 0;
-    if (tiles && columns.empty())
-        build_columns(w, h);
+    if (tiles && !columns)
+        tiles = build_columns(diswormdest4, 0, w, w, h);
+    if (!tiles && !ensure_capture())
+        return false;
+    const std::uint32_t *cap = diswormdest4 ? row32(diswormdest4, 0) : nullptr;
+    const std::ptrdiff_t pitch = capture_pitch;
+    const auto rows = static_cast<unsigned>(h);
+    const bool gathers = !tiles && step_of_one && gathers_fit(w, h);
+    if (gathers || tiles)
+        plan_gathers(w, h);
+    if (tiles)
+        band.resize(static_cast<std::size_t>(w) * 8);
+    // Tiles store in dest directly from x = dx0 up to dx1, whole tiles within dest's
+    // clipping; the rest of a row is copied from the composed row.
+    const int w8 = w / 8 * 8;
+    int dx0 = (sx0 + 7) / 8 * 8, dx1 = std::min(sx1 / 8 * 8, w8);
+    if (sx0 >= sx1)
+        dx0 = dx1 = 0;
+    else if (dx0 >= dx1)
+        dx0 = dx1 = sx0;
     for (int y = 0; y < h; y++) {
         if (tiles && y % 8 == 0 && y + 8 <= h) {
+            std::uint32_t *to[8], *shown[8];
+            const std::uint32_t *from[8];
             for (int i = 0; i < 8; i++) {
-                std::uint32_t *out = row32(frame, y + i);
-                if (!imgB)
-                    std::fill(out, out + w, col);
-                else if (y + i < bh)
-                    std::memcpy(out, row32(imgB, y + i), bw * sizeof *out);
+                to[i] = row32(frame, y + i);
+                shown[i] = sx0 < sx1 && y + i >= sy0 && y + i < sy1 ? row32(dest, y + i) : nullptr;
+                from[i] = imgB ? row32(imgB, y + i) : nullptr;
             }
-            paste_tiles(frame, y, w);
+            compose_tiles(to, shown, from, col, y, w, dx0, dx1);
             for (int i = 0; i < 8; i++) {
-                std::uint32_t *out = row32(frame, y + i);
-                for (int x = w / 8 * 8; x < w; x++) {   // the columns past the tiles
+                std::uint32_t *out = to[i];
+                for (int x = w8; x < w; x++) {   // the columns past the tiles
+                    out[x] = from[i] ? from[i][x] : col;
                     const auto r = static_cast<unsigned>(y + i - drop_at[x]);
                     if (r < rows)
-                        out[x] = cap[r * pitch + x];
+                        out[x] = columns[static_cast<std::size_t>(x) * column_pitch + kPad + r];
                 }
-                if (y + i >= sy0 && y + i < sy1 && sx0 < sx1)
-                    std::memcpy(row32(dest, y + i) + sx0, out + sx0, (sx1 - sx0) * sizeof *out);
+                if (shown[i]) {   // what the tiles did not store in dest
+                    copy_pixels(shown[i] + sx0, out + sx0, dx0 - sx0);
+                    copy_pixels(shown[i] + dx1, out + dx1, sx1 - dx1);
+                }
             }
             y += 7;
             continue;
@@ -369,10 +515,16 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
         if (!imgB)
             std::fill(out, out + w, col);
         else if (y < bh)
-            std::memcpy(out, row32(imgB, y), bw * sizeof *out);
+            copy_pixels(out, row32(imgB, y), bw);
         // A column shows on this row when the row lies within its strip, and gives it
         // the capture's row its drop above.
-        if (gathers && widest_gathers) {
+        if (tiles) {
+            for (int x = 0; x < w; x++) {
+                const auto r = static_cast<unsigned>(y - drop_at[x]);
+                if (r < rows)
+                    out[x] = columns[static_cast<std::size_t>(x) * column_pitch + kPad + r];
+            }
+        } else if (gathers && widest_gathers) {
             paste_gathered_widest(out, cap, y, w, h);
         } else if (gathers) {
             paste_gathered(out, cap, y, w, h);
@@ -390,16 +542,21 @@ void compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
             }
         }
         if (y >= sy0 && y < sy1 && sx0 < sx1)
-            std::memcpy(row32(dest, y) + sx0, out + sx0, (sx1 - sx0) * sizeof *out);
+            copy_pixels(row32(dest, y) + sx0, out + sx0, sx1 - sx0);
     }
+    return true;
 }
 
-void compose_blits(BITMAP *dest, BITMAP *imgB, int colB, int w, int h)
+// False, with nothing drawn, when the capture cannot be made.
+bool compose_blits(BITMAP *dest, BITMAP *imgB, int colB, int w, int h)
 {
+    if (!ensure_capture())
+        return false;
     copy_picture_part(diswormdest3, imgB, colB, w, h, 0, 0, w, h);
     for (const Column &c : showing)
         blit(diswormdest4, diswormdest3, c.x0, 0, c.x0, c.drop, c.x1 - c.x0, h);
     blit(diswormdest3, dest, 0, 0, 0, 0, w, h);
+    return true;
 }
 
 int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int colB, int w,
@@ -438,11 +595,16 @@ int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB
 
     // Row by row needs every bitmap's rows at hand, dest clipping, and a B that is not
     // part of dest (rows of dest already written would be read back as B).
-    if (capture_in_one_piece && plain_32bit(diswormdest3) && plain_32bit(dest) && dest->clip &&
-        (!imgB || (plain_32bit(imgB) && !is_same_bitmap(imgB, dest))))
-        compose_rows(dest, imgB, colB, w, h, step == 1);
-    else
-        compose_blits(dest, imgB, colB, w, h);
+    // (A capture put off until now that cannot be made ends the run: there is no frame.)
+    const bool drawn = (capture_in_one_piece || capture_deferred) && plain_32bit(diswormdest3) &&
+                               plain_32bit(dest) && dest->clip &&
+                               (!imgB || (plain_32bit(imgB) && !is_same_bitmap(imgB, dest)))
+                           ? compose_rows(dest, imgB, colB, w, h, step == 1)
+                           : compose_blits(dest, imgB, colB, w, h);
+    if (!drawn) {
+        end_run();
+        return 1;
+    }
 
     if (diswormciclo[step] > static_cast<float>(2 * (static_cast<long long>(h) + h / 20))) {
         end_run();

@@ -10,7 +10,9 @@ constexpr int kColumns = 10000;   // table size: columns start at x below this
 extern int diswormflag;                       // 1 while a run is under way
 extern BITMAP *diswormdest3;                  // the frame being composed, w x h
 extern BITMAP *diswormdest4;                  // A as the run found it, every column's strip side
-                                              // by side: (last column's x + step) x h
+                                              // by side: (last column's x + step) x h; for
+                                              // one-pixel columns pasted in tiles, made from
+                                              // their column copy only once needed
 extern int disrandwoy[kColumns];              // each column's speed in pixels per call
 extern float diswormciclo[kColumns];          // how far each column has dropped
 extern int diswra;                            // column cursor of the loops

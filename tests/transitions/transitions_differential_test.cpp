@@ -404,6 +404,7 @@ struct WormCase {
     bool new_b;   // a new picture B now and then during the run
     unsigned seeds = 4;
     int depth = 32;   // of dest: other depths are drawn with Allegro's blits
+    int offset = 0;   // dest as a sub-bitmap this many pixels into a wider one
 };
 
 void compare_worm(const WormCase &c, unsigned seed)
@@ -416,6 +417,7 @@ void compare_worm(const WormCase &c, unsigned seed)
         destroy_bitmap(dest);
         dest = other;
     }
+    dest = placed(rng, dest, c.offset);
     if (pick(rng, 0, 2) == 0)
         set_clip_rect(dest, pick(rng, 0, dest->w / 3), pick(rng, 0, dest->h / 3),
                       pick(rng, dest->w / 2, dest->w), pick(rng, dest->h / 2, dest->h));
@@ -442,6 +444,13 @@ void compare_worm(const WormCase &c, unsigned seed)
         ASSERT_EQ(mine, theirs) << "call " << call;
         ASSERT_EQ(worm_state_difference(), "") << "call " << call;
         ASSERT_TRUE(same_pixels(dest_ref, dest)) << "call " << call;
+        // The frame, which shows again where a smaller B leaves it, holds what the strip
+        // blits left in it.
+        if (!mine) {
+            ASSERT_TRUE(
+                same_pixels(reference_column_dissolve::diswormdest3, column_dissolve::diswormdest3))
+                << "call " << call << ": the frame";
+        }
         if (mine && ++runs == 2)
             break;
         if (mine) {
@@ -453,7 +462,7 @@ void compare_worm(const WormCase &c, unsigned seed)
     idle_both();
     release(a);
     release(b);
-    destroy_bitmap(dest);
+    drop(dest);
     destroy_bitmap(dest_ref);
 }
 }
@@ -479,6 +488,9 @@ TEST(TransitionsDifferential, ColumnDissolveMatchesTheStripBlits)
         {"a 16-bit dest", 45, 60, 5, 2, 100, true, 2, 16},
         {"one-pixel columns, an odd width", 37, 41, 3, 1, 200, true},
         {"one-pixel columns past the display", 650, 480, 6, 1, 120, false, 1},
+        {"one-pixel columns, odd sizes, dest 3 pixels in", 203, 77, 5, 1, 200, true, 3, 32, 3},
+        {"one-pixel columns, dest 16 bytes in", 640, 480, 12, 1, 90, true, 1, 32, 4},
+        {"eight-pixel columns, dest 5 pixels in", 99, 61, 4, 8, 200, true, 2, 32, 5},
     };
     // One-pixel columns pasted in tiles, with AVX-512 and with AVX2 gathers where the
     // processor has them, and one by one; the processor's own choice is put back at the
