@@ -182,7 +182,8 @@ int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
         end_run();
     if (dispixflag == 0) {
         // A run whose picture cannot be made is over at once, drawing nothing.
-        dispixdest3 = make_bitmap(w, h);
+        // Its rows are copied to work's and dest's on every call: placed clear of them.
+        dispixdest3 = make_bitmap_apart(w, h, {work, dest});
         if (!dispixdest3) {
             end_run();
             return 1;
