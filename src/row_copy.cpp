@@ -2,7 +2,10 @@
 // destination lies a little after the source modulo 4 KiB, and on some processors
 // (AMD Zen 3 here) that path runs at half speed or worse for a destination 16 bytes
 // ahead, which is where glibc's heap puts the rows of two bitmaps made one after the
-// other. This plain forward copy costs the same at every distance.
+// other. This plain forward copy costs about the same at most distances; a source that
+// starts up to some 150 bytes before its destination, modulo 4 KiB, still costs it up to
+// a third more (its loads wait on the stores just made), which is why the toolkit places
+// its own work bitmaps clear of that (make_bitmap_apart).
 #include "internal.h"
 
 #include <cstring>
