@@ -14,6 +14,7 @@
 
 #include <alleggl.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -38,6 +39,26 @@ void real_retrace_wait()
 }
 
 void real_clear_wait() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+
+// blit(buffer, dest, 0, 0, 0, 0, w, h): between two separate 32-bit memory bitmaps row by
+// row with copy_pixels, as blit clips it (to the buffer's size and the destination's clip
+// rectangle, each pixel to the same place); anything else through blit itself.
+void copy_frame(BITMAP *buffer, BITMAP *dest, int w, int h)
+{
+    using vemo2gl::detail::plain_32bit;
+    if (!plain_32bit(buffer) || !plain_32bit(dest) || !dest->clip || is_same_bitmap(buffer, dest)) {
+        blit(buffer, dest, 0, 0, 0, 0, w, h);
+        return;
+    }
+    const int left = dest->cl > 0 ? dest->cl : 0;
+    const int top = dest->ct > 0 ? dest->ct : 0;
+    const int right = std::min({w, buffer->w, dest->cr});
+    const int bottom = std::min({h, buffer->h, dest->cb});
+    for (int y = top; y < bottom && left < right; y++)
+        vemo2gl::detail::copy_pixels(vemo2gl::detail::row32(dest, y) + left,
+                                     vemo2gl::detail::row32(buffer, y) + left,
+                                     static_cast<std::size_t>(right - left));
+}
 
 }
 
@@ -137,7 +158,7 @@ void doppiobuffering(int target, BITMAP *buffer, BITMAP *dest, int show, int res
         }
     }
 
-    blit(buffer, dest, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    copy_frame(buffer, dest, SCREEN_W, SCREEN_H);
     clear(buffer);
 }
 }

@@ -62,6 +62,9 @@ GLint internal_format = GL_RGB8;
 // the decal mode shows its colours unblended just the same.
 GLint own_format = GL_RGBA8;
 std::uint32_t alpha_fill = 0;
+// Level 0 is GLbmp2's rows (bottom row first) ORed with alpha_fill, as the last kept frame
+// made them: false before the first, after a frame of the driver's and after the proof.
+bool follows_staging = false;
 GLint min_filter = GL_NEAREST_MIPMAP_LINEAR, mag_filter = GL_LINEAR;
 GLint wrap_s = GL_REPEAT, wrap_t = GL_REPEAT;
 
@@ -369,8 +372,11 @@ void upload_dirty_rows()
 void forget_frame_texture()
 {
     level_source = LevelSource::unproven;
+    follows_staging = false;
     GLtex = 0;
 }
+
+bool levels_follow_staging() { return level_source == LevelSource::kept && follows_staging; }
 
 void take_frame_row(int y, const std::uint32_t *row) { take_top_row(y, row); }
 
@@ -379,6 +385,7 @@ void make_frame_texture(bool top_level_taken)
     if (level_source == LevelSource::unproven)
         level_source = prove_own_levels() ? LevelSource::kept : LevelSource::driver;
     if (level_source == LevelSource::driver) {
+        follows_staging = false;
         GLtex = allegro_gl_make_texture(GLbmp2);
         return;
     }
@@ -387,6 +394,7 @@ void make_frame_texture(bool top_level_taken)
     else
         fill_levels(GLbmp2);
     upload_dirty_rows();
+    follows_staging = true;
 }
 
 void release_frame_texture()

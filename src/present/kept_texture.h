@@ -9,6 +9,9 @@ namespace vemo2gl::detail::present {
 // A new display is a new GL context: the kept texture, if any, went with the old one,
 // and the new driver has to prove itself again.
 void forget_frame_texture();
+// Whether the kept texture's level 0 holds the staging bitmap's rows as the last kept
+// frame left them: then a staging row that does not change leaves its level 0 row as it is.
+bool levels_follow_staging();
 // Row y of the kept texture's level 0 (the staging bitmap's row 479 - y for a 640 x 480
 // frame) taken from a bitmap row, for a caller that copies the frame in one pass.
 void take_frame_row(int y, const std::uint32_t *row);

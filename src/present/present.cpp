@@ -36,6 +36,15 @@ bool first_size_fits(int w, int h)
     return w > 0 && h > 0 && w <= side && h <= side;
 }
 
+// Whether src, drawn whole, is a 32-bit picture of the staging bitmap's size that is
+// shown at that size: staged, it is a copy, row for row.
+bool stages_as_copy(BITMAP *src)
+{
+    return plain_32bit(src) && plain_32bit(GLbmp2) && src != GLbmp2 && src->w == GLw &&
+           src->h == GLh && GLw == GLbmp2->w && GLh == GLbmp2->h && GLbmp2->clip &&
+           GLbmp2->cl == 0 && GLbmp2->ct == 0 && GLbmp2->cr == GLw && GLbmp2->cb == GLh;
+}
+
 // src scaled into the staging bitmap's top-left GLw x GLh.
 void stage(BITMAP *src)
 {
@@ -51,11 +60,43 @@ void stage(BITMAP *src)
         return;
     }
     // A stretch to the same size steps through the source one pixel per pixel: it is a
-    // copy, and blit makes it several times faster.
-    if (src->w == GLw && src->h == GLh && GLw == GLbmp2->w && GLh == GLbmp2->h)
+    // copy, made row by row.
+    if (stages_as_copy(src)) {
+        for (int y = 0; y < GLh; y++)
+            copy_pixels(row32(GLbmp2, y), row32(src, y), static_cast<std::size_t>(GLw));
+    } else if (src->w == GLw && src->h == GLh && GLw == GLbmp2->w && GLh == GLbmp2->h) {
         blit(src, GLbmp2, 0, 0, 0, 0, GLw, GLh);
-    else
+    } else {
         stretch_blit(src, GLbmp2, 0, 0, src->w, src->h, 0, 0, GLw, GLh);
+    }
+}
+
+// Staging row y from a row of the frame, and level 0 of the kept texture with it. While
+// level 0 follows the staging bitmap, a row that the staging bitmap already holds is
+// already in level 0 as well, and is left alone.
+void stage_row(int y, const std::uint32_t *row, bool levels_follow)
+{
+    std::uint32_t *staged = row32(GLbmp2, y);
+    const std::size_t w = static_cast<std::size_t>(GLbmp2->w);
+    const bool same = std::memcmp(staged, row, w * 4) == 0;
+    if (!same)
+        copy_pixels(staged, row, w);
+    if (level_source == LevelSource::kept && !(same && levels_follow))
+        take_frame_row(GLbmp2->h - 1 - y, row);
+}
+
+// src into the staging bitmap and, with the kept texture, into its level 0, in one pass
+// over the rows. Returns whether level 0 was taken so.
+bool stage_frame(BITMAP *src)
+{
+    if (level_source != LevelSource::kept || !stages_as_copy(src)) {
+        stage(src);
+        return false;
+    }
+    const bool levels_follow = levels_follow_staging();
+    for (int y = 0; y < GLh; y++)
+        stage_row(y, row32(src, y), levels_follow);
+    return true;
 }
 }
 
@@ -115,14 +156,13 @@ void present_frame(int w, int h, float tx, float ty, float tz, float rx, float r
             return;
         GLcr_bmp = 1;
     }
-    if (staging == Staging::to_do)
-        stage(src);
+    const bool top_level_taken = staging == Staging::done || stage_frame(src);
 
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DITHER);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
-    make_frame_texture(staging == Staging::done);
+    make_frame_texture(top_level_taken);
     draw_frame_quad(tx, ty, tz, rx, ry, rz);
     release_frame_texture();
     allegro_gl_flip();
@@ -138,7 +178,7 @@ bool whole_frame_bitmap(BITMAP *bmp)
 void copy_if_changed(BITMAP *to, int y, const std::uint32_t *row)
 {
     if (std::memcmp(to->line[y], row, 640 * 4) != 0)
-        std::memcpy(to->line[y], row, 640 * 4);
+        copy_pixels(row32(to, y), row, 640);
 }
 
 // Whether a frame of buf can take its copies in one pass: once the first frame has
@@ -157,12 +197,11 @@ bool one_pass_ready()
 // end as the step-by-step calls leave them.
 void copy_frame_in_one_pass()
 {
+    const bool levels_follow = levels_follow_staging();
     for (int y = 0; y < 480; y++) {
         const std::uint32_t *row = row32(buf, y);
         copy_if_changed(gl, y, row);
-        copy_if_changed(GLbmp2, y, row);
-        if (level_source == LevelSource::kept)
-            take_frame_row(479 - y, row);
+        stage_row(y, row, levels_follow);
         std::memset(buf->line[y], 0, 640 * 4);
     }
 }

@@ -5,6 +5,7 @@
 #include "allegro_session.h"
 #include "present/pacing_state.h"
 
+#include <random>
 #include <vector>
 
 namespace pacing = vemo2gl::detail::pacing;
@@ -274,5 +275,81 @@ TEST_F(PacingOnDisplay, OverlayShowsTheLastRateAtTenTen)
     EXPECT_TRUE(same_pixels(pacing::bittext2, everywhere(kMagenta)))
         << "left ready for the next call";
     destroy_bitmap(expected);
+}
+}
+
+namespace {
+// The frame's copy against blit(buffer, dest, 0, 0, 0, 0, SCREEN_W, SCREEN_H) itself, on
+// bitmaps of other sizes, clip rectangles, bitmaps inside bigger ones and other depths:
+// every destination must come out as blit leaves it, and the buffer cleared.
+struct CopyCase {
+    const char *name;
+    int buffer_w, buffer_h, dest_w, dest_h;
+    int clip[4];          // the destination's clip rectangle; x2 < 0 for none set
+    bool clip_off;        // the destination's clipping turned off
+    bool dest_inside;     // the destination is a 640 x 480 part of a 700 x 500 bitmap
+    bool buffer_inside;   // the same for the buffer
+    int dest_depth;
+};
+const CopyCase kCopyCases[] = {
+    {"the demo's bitmaps", 640, 480, 640, 480, {0, 0, -1, 0}, false, false, false, 32},
+    {"a clipped destination", 640, 480, 640, 480, {13, 7, 500, 401}, false, false, false, 32},
+    {"a clip of one pixel", 640, 480, 640, 480, {639, 479, 639, 479}, false, false, false, 32},
+    {"a smaller destination", 640, 480, 300, 201, {0, 0, -1, 0}, false, false, false, 32},
+    {"a bigger destination", 640, 480, 700, 500, {0, 0, -1, 0}, false, false, false, 32},
+    {"a bigger one, clipping off", 640, 480, 700, 500, {0, 0, -1, 0}, true, false, false, 32},
+    {"a smaller buffer", 321, 239, 640, 480, {0, 0, -1, 0}, false, false, false, 32},
+    {"a bigger buffer", 800, 600, 640, 480, {0, 0, -1, 0}, false, false, false, 32},
+    {"a destination inside a bigger bitmap", 640, 480, 0, 0, {0, 0, -1, 0}, false, true, false, 32},
+    {"a buffer inside a bigger bitmap", 0, 0, 640, 480, {5, 5, 600, 470}, false, false, true, 32},
+    {"a 16-bit destination", 640, 480, 640, 480, {0, 0, -1, 0}, false, false, false, 16},
+};
+
+TEST_F(PacingOnDisplay, CopyIsBlitsForEveryKindOfBitmap)
+{
+    std::mt19937 rng(31);
+    auto noise = [&](BITMAP *bmp) {
+        for (int y = 0; y < bmp->h; y++)
+            for (int x = 0; x < bmp->w; x++)
+                putpixel(
+                    bmp, x, y,
+                    makecol_depth(bitmap_color_depth(bmp), rng() & 255, rng() & 255, rng() & 255));
+    };
+    for (const CopyCase &c : kCopyCases) {
+        Bitmap buffer_parent(
+            create_bitmap(c.buffer_inside ? 700 : c.buffer_w, c.buffer_inside ? 500 : c.buffer_h));
+        noise(buffer_parent.get());
+        Bitmap own_buffer(c.buffer_inside ? create_sub_bitmap(buffer_parent.get(), 31, 9, 640, 480)
+                                          : nullptr);
+        BITMAP *frame = c.buffer_inside ? own_buffer.get() : buffer_parent.get();
+        Bitmap frame_copy(create_bitmap(frame->w, frame->h));
+        blit(frame, frame_copy.get(), 0, 0, 0, 0, frame->w, frame->h);
+
+        // The destination twice, the same: one for doppiobuffering, one for blit.
+        Bitmap parents[2], dests[2];
+        for (int i = 0; i < 2; i++) {
+            parents[i].reset(create_bitmap_ex(c.dest_depth, c.dest_inside ? 700 : c.dest_w,
+                                              c.dest_inside ? 500 : c.dest_h));
+            if (c.dest_inside)
+                dests[i].reset(create_sub_bitmap(parents[i].get(), 29, 11, 640, 480));
+        }
+        noise(parents[0].get());
+        blit(parents[0].get(), parents[1].get(), 0, 0, 0, 0, parents[0]->w, parents[0]->h);
+        BITMAP *to[2];
+        for (int i = 0; i < 2; i++) {
+            to[i] = c.dest_inside ? dests[i].get() : parents[i].get();
+            if (c.clip[2] >= 0)
+                set_clip_rect(to[i], c.clip[0], c.clip[1], c.clip[2], c.clip[3]);
+            if (c.clip_off)
+                set_clip_state(to[i], FALSE);
+        }
+
+        doppiobuffering(60, frame, to[0], 0, 0, 2);
+        blit(frame_copy.get(), to[1], 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+
+        EXPECT_TRUE(same_pixels(parents[1].get(), parents[0].get())) << c.name;
+        Bitmap black(filled(frame->w, frame->h, 0x000000));
+        EXPECT_TRUE(same_pixels(black.get(), frame)) << c.name << ": buffer cleared";
+    }
 }
 }

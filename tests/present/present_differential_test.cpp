@@ -227,6 +227,90 @@ TEST(PresentationDifferential, DoublebufferingWithDriverLevelsMatchesTheReferenc
     EXPECT_EQ(present::level_source, present::LevelSource::driver);
 }
 
+// renderGL and doublebuffering in turn, with frames of the driver's levels between frames
+// of the kept texture (whose level 0 then no longer follows the staging bitmap), pictures
+// that repeat across that change, a picture inside a bigger bitmap and a smaller frame
+// that leaves the rest of the staging bitmap as the frame before left it. After every
+// call the window and the staging bitmap are compared with the reference's.
+TEST(PresentationDifferential, RenderAndDoublebufferingInTurnAcrossLevelSources)
+{
+    open_display();
+    using Source = present::LevelSource;
+    enum Kind { render, render_inside, render_smaller, present_buf };
+    struct Call {
+        const char *name;
+        Kind kind;
+        Source source;   // unproven: as the first frame proves it
+        int picture;     // which of the pictures below
+    };
+    const Call calls[] = {
+        {"first frame", present_buf, Source::unproven, 0},
+        {"driver's levels, a new picture", present_buf, Source::driver, 1},
+        {"kept texture again, the same picture", present_buf, Source::kept, 1},
+        {"renderGL, driver's levels", render, Source::driver, 2},
+        {"renderGL, kept texture again, the same picture", render, Source::kept, 2},
+        {"renderGL of a picture inside a bigger bitmap", render_inside, Source::kept, 3},
+        {"renderGL of a smaller frame", render_smaller, Source::kept, 0},
+        {"doublebuffering after it", present_buf, Source::kept, 0},
+        {"renderGL of the frame doublebuffering showed", render, Source::kept, 0},
+        {"doublebuffering of the top bytes changed", present_buf, Source::kept, 4},
+    };
+    std::mt19937 rng(23);
+    std::vector<Bitmap> pictures;
+    for (int i = 0; i < 4; i++)
+        pictures.emplace_back(random_picture(rng, 640, 480, 1.0));
+    pictures.emplace_back(create_bitmap(640, 480));
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++)
+            reinterpret_cast<std::uint32_t *>(pictures[4]->line[y])[x] =
+                reinterpret_cast<std::uint32_t *>(pictures[0]->line[y])[x] ^ 0x5A000000u;
+    Bitmap big(create_bitmap(700, 500));
+    clear_to_color(big.get(), makecol(9, 8, 7));
+    blit(pictures[3].get(), big.get(), 0, 0, 30, 10, 640, 480);
+    Bitmap inner(create_sub_bitmap(big.get(), 30, 10, 640, 480));
+    Bitmap own_buf(create_bitmap(640, 480)), own_gl(create_bitmap(640, 480));
+    Bitmap ref_buf(create_bitmap(640, 480)), ref_gl(create_bitmap(640, 480));
+
+    GLuint kept_texture = 0;
+    for (const Call &c : calls) {
+        if (present::level_source == Source::kept)
+            kept_texture = present::GLtex;
+        // Where the proof failed every frame takes the driver's way.
+        if (c.source == Source::driver || (c.source == Source::kept && kept_texture != 0))
+            present::level_source = c.source;
+        if (c.source == Source::kept && kept_texture != 0)
+            present::GLtex = kept_texture;
+
+        BITMAP *picture = c.kind == render_inside ? inner.get() : pictures[c.picture].get();
+        auto show = [&](auto render_call, void (*present_call)(), BITMAP *b, BITMAP *g) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (c.kind == present_buf) {
+                blit(picture, b, 0, 0, 0, 0, 640, 480);
+                buf = b;
+                gl = g;
+                present_call();
+            } else {
+                const int w = c.kind == render_smaller ? 320 : 640;
+                const int h = c.kind == render_smaller ? 240 : 480;
+                render_call(w, h, 0.0f, 0.0f, -0.01f, 0.0f, 0.0f, 0.0f, picture);
+            }
+            return read_front();
+        };
+        const Frame expected = show(reference_present::renderGL, reference_present::doublebuffering,
+                                    ref_buf.get(), ref_gl.get());
+        const Frame got = show(renderGL, doublebuffering, own_buf.get(), own_gl.get());
+        ASSERT_TRUE(same_pixels(expected, got)) << c.name;
+        EXPECT_TRUE(same_pixels(reference_present::GLbmp2, present::GLbmp2))
+            << c.name << ": staging";
+        EXPECT_TRUE(same_pixels(ref_gl.get(), own_gl.get())) << c.name << ": gl";
+        EXPECT_TRUE(same_pixels(ref_buf.get(), own_buf.get())) << c.name << ": buf";
+    }
+    if (on_llvmpipe()) {
+        EXPECT_EQ(present::level_source, Source::kept);
+    }
+    buf = gl = nullptr;
+}
+
 // The GL state a caller finds after renderGL, with some of its own set before.
 struct GlState {
     std::vector<GLint> ints;
