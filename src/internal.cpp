@@ -1,9 +1,12 @@
 // The shared helpers that are more than a line: bitmaps made only at sizes Allegro can
-// count, pictures converted to another colour depth, a picture's part copied or its
-// colour filled in, and the colour stand-in bitmap.
+// count (and work bitmaps placed apart from their callers' rows), pictures converted to
+// another colour depth, a picture's part copied or its colour filled in, and the colour
+// stand-in bitmap.
 #include "internal.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace vemo2gl::detail {
@@ -13,6 +16,47 @@ BITMAP *make_bitmap(int w, int h)
     // Allegro counts a bitmap's bytes (w x h x bytes per pixel) in an int; past that the
     // count wraps and it would hand back a bitmap smaller than its size.
     return work_bitmap_fits(w, h) ? create_bitmap(w, h) : nullptr;
+}
+
+BITMAP *make_bitmap_apart(int w, int h, std::initializer_list<BITMAP *> apart_from)
+{
+    // The block gets 4 KiB more than the rows need, as whole rows at its end, and the rows
+    // start up to that much into it; the bitmap then claims only its h rows.
+    constexpr std::uintptr_t kPage = 4096, kBefore = 1024, kStep = 256;
+    if (!work_bitmap_fits(w, h))
+        return nullptr;
+    const int extra = static_cast<int>((kPage + 4LL * w - 1) / (4LL * w));
+    if (h > INT_MAX - extra || !work_bitmap_fits(w, h + extra))
+        return make_bitmap(w, h);
+    BITMAP *bmp = create_bitmap(w, h + extra);
+    if (!bmp)
+        return make_bitmap(w, h);
+    const long long pitch = static_cast<long long>(w) * ((bitmap_color_depth(bmp) + 7) / 8);
+    const auto first = reinterpret_cast<std::uintptr_t>(bmp->line[0]);
+    // The first start, in steps of 256 bytes, that lies clear of every caller; with at
+    // most four steps of sixteen barred by each caller, two callers always leave one.
+    std::uintptr_t shift = 0;
+    for (; shift < kPage; shift += kStep) {
+        bool clear = true;
+        for (BITMAP *c : apart_from) {
+            // (Rows as far apart modulo 4 KiB keep the same distance all the way down.)
+            if (!c || !is_memory_bitmap(c) || c->h < 2 ||
+                (c->line[1] - c->line[0] - pitch) % static_cast<long long>(kPage) != 0)
+                continue;
+            const std::uintptr_t before =
+                (reinterpret_cast<std::uintptr_t>(c->line[0]) - (first + shift)) % kPage;
+            clear = clear && (before == 0 || before > kBefore);
+        }
+        if (clear)
+            break;
+    }
+    if (shift == kPage)
+        shift = 0;
+    for (int y = 0; y < h; y++)
+        bmp->line[y] = reinterpret_cast<unsigned char *>(first + shift) + y * pitch;
+    bmp->h = h;
+    set_clip_rect(bmp, 0, 0, w - 1, h - 1);
+    return bmp;
 }
 
 void fill_area(BITMAP *bmp, int x0, int y0, int x1, int y1, int col)

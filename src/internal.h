@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace vemo2gl::detail {
 
@@ -25,6 +26,15 @@ inline bool work_bitmap_fits(int w, int h) { return w > 0 && h > 0 && w <= INT_M
 // create_bitmap(w, h), or null when w or h is not positive, when the pixels would not fit
 // the int byte count Allegro sizes them with, or when memory runs out.
 BITMAP *make_bitmap(int w, int h);
+
+// make_bitmap(w, h) for a work bitmap whose rows are copied to and from the callers'
+// bitmaps `apart_from` (any of them may be null) in hot loops: its rows are moved within
+// their block so that, modulo 4 KiB, none starts within 1 KiB before the same row of a
+// caller with rows as far apart as its own. A load that follows a store to an address
+// equal in its low 12 bits waits for that store, and a forward copy from just before
+// its destination modulo 4 KiB meets such stores all along the row. Released with
+// destroy_bitmap.
+BITMAP *make_bitmap_apart(int w, int h, std::initializer_list<BITMAP *> apart_from);
 
 // A 32-bit memory bitmap, whose rows may be read and written directly.
 inline bool plain_32bit(BITMAP *bmp)

@@ -14,8 +14,8 @@
 #include "internal.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -42,37 +42,62 @@ void end_run()
 void copy_span(std::uint32_t *to, const std::uint32_t *from, int x0, int x1)
 {
     if (x0 < x1)
-        std::memcpy(to + x0, from + x0, (x1 - x0) * sizeof *to);
+        copy_pixels(to + x0, from + x0, static_cast<std::size_t>(x1 - x0));
 }
 
 #if defined(__x86_64__)
 // Where the processor has AVX2, rows are copied to work and dest in one loop.
 const bool has_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
-// The columns from x0 up to x1 of one row to two rows at once: each vector read once and
-// stored to both.
+__attribute__((target("avx2"))) inline __m256i load8(const std::uint32_t *p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+// One vector to the same place in two rows.
+__attribute__((target("avx2"))) inline void store_twice(std::uint32_t *to, std::uint32_t *to2,
+                                                        int i, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + i), v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(to2 + i), v);
+}
+
+// The columns from x0 up to x1 (at least 8) of one row to two rows at once, each vector
+// read once and stored to both. The first row's stores are lined up on 32 bytes as
+// copy_pixels lines them up: the first 8 pixels copied unaligned, then the loop from the
+// first 32-byte boundary after them, the last 8 unaligned again, overlapping what came
+// before. (Where the second row lies otherwise on 32 bytes its stores stay unaligned:
+// loading each vector twice to line up both costs more than that.)
 __attribute__((target("avx2"))) void copy_span_twice_avx2(std::uint32_t *to, std::uint32_t *to2,
                                                           const std::uint32_t *from, int x0, int x1)
 {
-    int x = x0;
-    for (; x + 16 <= x1; x += 16) {
-        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + x));
-        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + x + 8));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + x), p);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + x + 8), q);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to2 + x), p);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to2 + x + 8), q);
+    to += x0;
+    to2 += x0;
+    from += x0;
+    const int n = x1 - x0;
+    store_twice(to, to2, 0, load8(from));
+    int i = static_cast<int>((32 - (reinterpret_cast<std::uintptr_t>(to) & 31)) / 4);
+    for (; i + 16 <= n; i += 16) {
+        const __m256i p = load8(from + i), q = load8(from + i + 8);
+        store_twice(to, to2, i, p);
+        store_twice(to, to2, i + 8, q);
     }
-    for (; x < x1; x++)
-        to[x] = to2[x] = from[x];
+    if (i + 8 <= n) {
+        store_twice(to, to2, i, load8(from + i));
+        i += 8;
+    }
+    if (i < n)
+        store_twice(to, to2, n - 8, load8(from + n - 8));
 }
 #endif
 
+// Two rows get the same columns of one, in one loop where the processor has AVX2: two
+// copies of the row, the second reading it from the cache, cost more.
 void copy_span_twice(std::uint32_t *to, std::uint32_t *to2, const std::uint32_t *from, int x0,
                      int x1)
 {
 #if defined(__x86_64__)
-    if (has_avx2) {
+    if (has_avx2 && x1 - x0 >= 8) {
         copy_span_twice_avx2(to, to2, from, x0, x1);
         return;
     }
@@ -157,7 +182,8 @@ int dissolvcas(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB,
         end_run();
     if (dispixflag == 0) {
         // A run whose picture cannot be made is over at once, drawing nothing.
-        dispixdest3 = make_bitmap(w, h);
+        // Its rows are copied to work's and dest's on every call: placed clear of them.
+        dispixdest3 = make_bitmap_apart(w, h, {work, dest});
         if (!dispixdest3) {
             end_run();
             return 1;

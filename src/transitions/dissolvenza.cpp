@@ -82,8 +82,10 @@ struct Layer {
     std::uint32_t n;   // blender weight
 };
 
-// Inlined whole into each build of the row loops.
+// Inlined whole into each build of the row loops; ROW_STEP, likewise, for the lambdas
+// that make one vector step of them.
 #define ROW_LOOP inline __attribute__((always_inline))
+#define ROW_STEP __attribute__((always_inline))
 
 // The scalar row loops, for what is left of a row after the vector steps (and for whole
 // rows on processors without them). compose_both_tail: pixels inside both layers, black,
@@ -157,6 +159,10 @@ OP V shl32(V a, int n) { return _mm_slli_epi32(a, n); }
 OP V shr32(V a, int n) { return _mm_srli_epi32(a, n); }
 OP V eq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
 OP V select(V m, V a, V b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
+OP V bytes_of_channels(V even, V odd)
+{
+    return or_(shr16(even, 8), and_(odd, splat32(0x0000FF00)));
+}
 
 #include "fade_rows.inc"
 }
@@ -188,6 +194,12 @@ OP V shl32(V a, int n) { return _mm256_slli_epi32(a, n); }
 OP V shr32(V a, int n) { return _mm256_srli_epi32(a, n); }
 OP V eq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
 OP V select(V m, V a, V b) { return _mm256_blendv_epi8(b, a, m); }
+// Shifted by a byte in 32-bit lanes, even's channels land where they belong, with green's
+// byte taken from odd: two operations where the 16-bit shift, mask and or are three.
+OP V bytes_of_channels(V even, V odd)
+{
+    return _mm256_blendv_epi8(shr32(even, 8), odd, splat32(0x0000FF00));
+}
 
 #include "fade_rows.inc"
 
@@ -236,6 +248,10 @@ OP V shl32(V a, int n) { return _mm512_maskz_slli_epi32(kAll32, a, static_cast<u
 OP V shr32(V a, int n) { return _mm512_maskz_srli_epi32(kAll32, a, static_cast<unsigned>(n)); }
 OP M eq32(V a, V b) { return _mm512_cmpeq_epi32_mask(a, b); }
 OP V select(M m, V a, V b) { return _mm512_mask_blend_epi32(m, b, a); }
+OP V bytes_of_channels(V even, V odd)
+{
+    return _mm512_mask_blend_epi8(0x2222222222222222ull, shr32(even, 8), odd);
+}
 #include "fade_rows.inc"
 
 void compose_row_widest(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0, int x1)

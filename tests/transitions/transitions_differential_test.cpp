@@ -56,7 +56,22 @@ BITMAP *placed(std::mt19937 &rng, BITMAP *bmp, int offset)
     return sub;
 }
 
-// Releases a bitmap and, for one that placed() made, its parent.
+// bmp's pixels moved into a sub-bitmap of a parent 1024 pixels (4 KiB) wider, so that its
+// rows lie as far apart modulo 4 KiB as a w-wide bitmap's, each starting `bytes` into a
+// 4 KiB page; bmp is released.
+BITMAP *in_page(std::mt19937 &rng, BITMAP *bmp, int bytes)
+{
+    BITMAP *parent = noise(rng, bmp->w + 1024, bmp->h, 0.1);
+    const auto start = reinterpret_cast<std::uintptr_t>(parent->line[0]);
+    const int x = static_cast<int>((static_cast<std::uintptr_t>(bytes) - start) % 4096 / 4);
+    BITMAP *sub = create_sub_bitmap(parent, x, 0, bmp->w, bmp->h);
+    blit(bmp, sub, 0, 0, 0, 0, bmp->w, bmp->h);
+    destroy_bitmap(bmp);
+    parents[sub] = parent;
+    return sub;
+}
+
+// Releases a bitmap and, for one that placed() or in_page() made, its parent.
 void drop(BITMAP *bmp)
 {
     const auto parent = parents.find(bmp);
@@ -138,6 +153,7 @@ struct FadeCase {
     bool clipped;     // work and dest with a clipping rectangle inside them
     int levels;       // calls, the level stepping through 0 .. 255 and beyond
     int offset = 0;   // work and dest as sub-bitmaps this many pixels into wider ones
+    int work_at = -1, dest_at = -1;   // work and dest with rows this many bytes into a page
 };
 
 void compare_fade(const FadeCase &c, unsigned seed)
@@ -147,6 +163,10 @@ void compare_fade(const FadeCase &c, unsigned seed)
     BITMAP *work = placed(rng, noise(rng, ww, wh, 0.1), c.offset);
     BITMAP *dest = placed(rng, noise(rng, pick(rng, 1, ww + 4), pick(rng, 1, wh + 4), 0.1),
                           c.offset + 2 * (c.offset > 0));
+    if (c.work_at >= 0)
+        work = in_page(rng, work, c.work_at);
+    if (c.dest_at >= 0)
+        dest = in_page(rng, dest, c.dest_at);
     if (c.clipped) {
         set_clip_rect(work, pick(rng, 0, ww / 3), pick(rng, 0, wh / 3), pick(rng, ww / 2, ww),
                       pick(rng, wh / 2, wh));
@@ -194,6 +214,9 @@ TEST(TransitionsDifferential, FadeMatchesTheTranslucentSpriteDraws)
         {"sub-bitmaps at odd offsets", 53, 31, 0, 0, false, 300, 3},
         {"clipped sub-bitmaps", 64, 40, 70, 44, true, 300, 5},
         {"sub-bitmaps 16 bytes in, the display's size", 640, 480, 0, 0, false, 20, 4},
+        // Rows at the places glibc's heap and fresh pages give, and 4 bytes off 32.
+        {"dest 16 bytes after work", 640, 40, 0, 0, false, 40, 0, 16, 32},
+        {"rows 4 bytes off 32, clipped", 61, 30, 0, 0, true, 300, 0, 4, 4092},
     };
     // The row loops for AVX-512 and for AVX2 where the processor has them, and the plain
     // ones.
@@ -257,6 +280,7 @@ struct BlockCase {
     bool clipped;     // work and dest with a clipping rectangle inside them
     int offset = 0;   // work and dest as sub-bitmaps this many pixels into wider ones
     int depth = 32;   // of work: other depths take Allegro's blits
+    int work_at = -1, dest_at = -1;   // work and dest with rows this many bytes into a page
 };
 
 std::string block_state_difference()
@@ -291,6 +315,10 @@ void compare_blocks(const BlockCase &c, unsigned seed)
     }
     BITMAP *dest = placed(rng, noise(rng, pick(rng, 1, c.w + 4), pick(rng, 1, c.h + 4), 0.1),
                           c.offset + 2 * (c.offset > 0));
+    if (c.work_at >= 0)
+        work = in_page(rng, work, c.work_at);
+    if (c.dest_at >= 0)
+        dest = in_page(rng, dest, c.dest_at);
     if (c.clipped) {
         set_clip_rect(work, pick(rng, 0, work->w / 3), pick(rng, 0, work->h / 3),
                       pick(rng, work->w / 2, work->w), pick(rng, work->h / 2, work->h));
@@ -339,6 +367,11 @@ TEST(TransitionsDifferential, BlockDissolveMatchesTheBlits)
         {"a 16-bit work", 30, 20, 4, 0, 0, false, 0, 16},
         {"the display's size", 640, 480, 64, 0, 0, false},
         {"sub-bitmaps 16 bytes in, the display's size", 640, 480, 64, 0, 0, false, 4},
+        // Rows at the places glibc's heap and fresh pages give: dest 16 bytes after
+        // work, both 16 bytes into a page, and rows on 32 bytes apart by 4 bytes.
+        {"dest 16 bytes after work", 640, 48, 16, 0, 0, false, 0, 32, 16, 32},
+        {"both 16 bytes into a page", 200, 40, 8, 0, 0, false, 0, 32, 16, 16},
+        {"rows 4 bytes off 32", 61, 30, 4, 0, 0, true, 0, 32, 4, 4092},
     };
     for (const BlockCase &c : cases) {
         for (unsigned seed = 1; seed <= 4; seed++) {
@@ -347,6 +380,45 @@ TEST(TransitionsDifferential, BlockDissolveMatchesTheBlits)
             if (HasFatalFailure())
                 return;
         }
+    }
+}
+
+TEST(TransitionsDifferential, BlockDissolvePictureLiesClearOfTheCallersRows)
+{
+    // The run's picture is copied to work and dest on every call: modulo 4 KiB its rows
+    // must not start within 1 KiB before theirs, wherever theirs start.
+    start_allegro();
+    namespace mine = vemo2gl::detail::block_dissolve;
+    std::mt19937 rng(9);
+    Bitmap a(noise(rng, 640, 48, 0.1)), b(noise(rng, 640, 48, 0.1));
+    const struct Row {
+        int work_at, dest_at;
+    } rows[] = {{16, 16}, {16, 32}, {0, 4080}, {1040, 16}, {2048, 3000}, {4000, 64}};
+    const auto before = [](BITMAP *picture, BITMAP *caller) {
+        return (reinterpret_cast<std::uintptr_t>(caller->line[0]) -
+                reinterpret_cast<std::uintptr_t>(picture->line[0])) %
+               4096;
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << "work at " << row.work_at << ", dest at " << row.dest_at);
+        BITMAP *work = in_page(rng, create_bitmap(640, 48), row.work_at);
+        BITMAP *dest = in_page(rng, create_bitmap(640, 48), row.dest_at);
+        ASSERT_EQ(dissolvcas(work, dest, a.get(), 0, b.get(), 0, 640, 48, 16), 0);
+        BITMAP *picture = mine::dispixdest3;
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->w, 640);
+        EXPECT_EQ(picture->h, 48);
+        EXPECT_EQ(picture->line[47] - picture->line[0], 47 * 640 * 4);
+        for (BITMAP *caller : {work, dest}) {
+            const std::uintptr_t d = before(picture, caller);
+            EXPECT_TRUE(d == 0 || d > 1024) << "rows " << d << " bytes before the caller's";
+        }
+        EXPECT_TRUE(same_pixels(picture, dest));
+        while (!dissolvcas(work, dest, a.get(), 0, b.get(), 0, 640, 48, 16)) {
+        }
+        drop(work);
+        drop(dest);
     }
 }
 
