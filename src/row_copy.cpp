@@ -15,9 +15,15 @@
 #endif
 
 namespace vemo2gl::detail {
+bool wide_row_copy =
+#if defined(__x86_64__)
+    (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#else
+    false;
+#endif
+
 namespace {
 #if defined(__x86_64__)
-const bool has_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 // Stores that straddle two cache lines cost nearly twice a store within one, so the
 // stores are lined up on 32 bytes: the first 8 pixels are copied unaligned, then the
@@ -72,7 +78,7 @@ void copy_sse2(std::uint32_t *to, const std::uint32_t *from, std::size_t n)
 void copy_pixels(std::uint32_t *to, const std::uint32_t *from, std::size_t n)
 {
 #if defined(__x86_64__)
-    if (has_avx2)
+    if (wide_row_copy)
         copy_avx2(to, from, n);
     else
         copy_sse2(to, from, n);
