@@ -204,7 +204,7 @@ void compare(unsigned seed, const Size &size, int runs, int depth, int canvas)
                 << size.what << ", run " << run << ", call " << call << ": w " << cw << ", h " << ch
                 << ", picture " << iw << "x" << ih << ", sx " << sx << ", sy " << sy << ", at ("
                 << px << ", " << py << "), angle " << angle << "; dest "
-                << (where.empty() ? "same" : where) << "; " << same_state();
+                << (where.empty() ? "same" : where) << "; " << same_state().message();
         }
     }
     mine::reset();
