@@ -38,8 +38,19 @@ BITMAP *noise(std::mt19937 &rng, int w, int h, double holes)
     return bmp;
 }
 
-// Parents of the sub-bitmaps placed() made, for drop().
+// Parents of the sub-bitmaps placed() and in_page() made, for drop().
 std::map<BITMAP *, BITMAP *> parents;
+
+// bmp's pixels moved into a sub-bitmap of `parent` at (x, y), which drop() releases with
+// it; bmp is released.
+BITMAP *moved_into(BITMAP *parent, BITMAP *bmp, int x, int y)
+{
+    BITMAP *sub = create_sub_bitmap(parent, x, y, bmp->w, bmp->h);
+    blit(bmp, sub, 0, 0, 0, 0, bmp->w, bmp->h);
+    destroy_bitmap(bmp);
+    parents[sub] = parent;
+    return sub;
+}
 
 // bmp's pixels moved into a sub-bitmap at (offset, 1) of a parent of noise `offset` + 7
 // pixels wider and 3 rows taller, so that its rows start at an odd place in rows longer
@@ -48,12 +59,7 @@ BITMAP *placed(std::mt19937 &rng, BITMAP *bmp, int offset)
 {
     if (offset == 0)
         return bmp;
-    BITMAP *parent = noise(rng, bmp->w + offset + 7, bmp->h + 3, 0.1);
-    BITMAP *sub = create_sub_bitmap(parent, offset, 1, bmp->w, bmp->h);
-    blit(bmp, sub, 0, 0, 0, 0, bmp->w, bmp->h);
-    destroy_bitmap(bmp);
-    parents[sub] = parent;
-    return sub;
+    return moved_into(noise(rng, bmp->w + offset + 7, bmp->h + 3, 0.1), bmp, offset, 1);
 }
 
 // bmp's pixels moved into a sub-bitmap of a parent 1024 pixels (4 KiB) wider, so that its
@@ -64,11 +70,7 @@ BITMAP *in_page(std::mt19937 &rng, BITMAP *bmp, int bytes)
     BITMAP *parent = noise(rng, bmp->w + 1024, bmp->h, 0.1);
     const auto start = reinterpret_cast<std::uintptr_t>(parent->line[0]);
     const int x = static_cast<int>((static_cast<std::uintptr_t>(bytes) - start) % 4096 / 4);
-    BITMAP *sub = create_sub_bitmap(parent, x, 0, bmp->w, bmp->h);
-    blit(bmp, sub, 0, 0, 0, 0, bmp->w, bmp->h);
-    destroy_bitmap(bmp);
-    parents[sub] = parent;
-    return sub;
+    return moved_into(parent, bmp, x, 0);
 }
 
 // Releases a bitmap and, for one that placed() or in_page() made, its parent.
