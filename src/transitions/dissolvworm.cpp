@@ -63,6 +63,7 @@ bool widest_gathers =
     false;
 #endif
 bool tiled_rows = gathered_rows;
+bool shifted_rows = gathered_rows;
 
 namespace {
 // A column still in the area this call: its left x, its right edge cut to the area, and
@@ -79,6 +80,9 @@ bool capture_in_one_piece = false;
 // For one-pixel columns pasted with gathers, each x's drop (h for a column that does not
 // show) and where its pixel of row y lies in the capture, less y pitches.
 std::vector<int> drop_at, source_at;
+// For one-pixel columns, each x's drop on the run's previous call as drop_at held it;
+// empty where that call's frame was composed another way (or there was none).
+std::vector<int> last_drops;
 // For one-pixel columns pasted in tiles, the capture again column by column: column x's
 // row r at x * column_pitch + kPad + r, with kPad zero pixels above and below each
 // column, so that eight rows of a column are one load wherever the tile lies. Made at the
@@ -86,6 +90,8 @@ std::vector<int> drop_at, source_at;
 std::uint32_t *columns = nullptr;
 int column_pitch = 0;
 constexpr int kPad = 8;
+// How far down a column the tiles ask for its pixels ahead of their loads.
+constexpr int kAhead = 16;
 
 // Memory for the column copy, made fresh each run. Faulting in fresh memory page by page
 // costs far more here than writing it; where the system offers huge pages for memory
@@ -135,6 +141,7 @@ void end_run()
     columns = nullptr;
     capture_deferred = false;
     std::vector<std::uint32_t>().swap(band);
+    last_drops.clear();
 }
 
 // Makes the frame and the capture of A, and draws each column's starting speed: one
@@ -228,6 +235,53 @@ bool gathers_fit(int w, int h)
            (static_cast<long long>(h) + 1) * (capture_pitch + w) < (1LL << 30);
 }
 
+#ifdef VEMO_GATHER_ROWS
+// 8 x 8 transpose of 32-bit lanes: t[i] lane j = c[j] lane i.
+__attribute__((target("avx2"))) inline void transpose8(const __m256i c[8], __m256i t[8])
+{
+    const __m256i a0 = _mm256_unpacklo_epi32(c[0], c[1]), a1 = _mm256_unpackhi_epi32(c[0], c[1]);
+    const __m256i a2 = _mm256_unpacklo_epi32(c[2], c[3]), a3 = _mm256_unpackhi_epi32(c[2], c[3]);
+    const __m256i a4 = _mm256_unpacklo_epi32(c[4], c[5]), a5 = _mm256_unpackhi_epi32(c[4], c[5]);
+    const __m256i a6 = _mm256_unpacklo_epi32(c[6], c[7]), a7 = _mm256_unpackhi_epi32(c[6], c[7]);
+    const __m256i b0 = _mm256_unpacklo_epi64(a0, a2), b1 = _mm256_unpackhi_epi64(a0, a2);
+    const __m256i b2 = _mm256_unpacklo_epi64(a1, a3), b3 = _mm256_unpackhi_epi64(a1, a3);
+    const __m256i b4 = _mm256_unpacklo_epi64(a4, a6), b5 = _mm256_unpackhi_epi64(a4, a6);
+    const __m256i b6 = _mm256_unpacklo_epi64(a5, a7), b7 = _mm256_unpackhi_epi64(a5, a7);
+    t[0] = _mm256_permute2x128_si256(b0, b4, 0x20);
+    t[1] = _mm256_permute2x128_si256(b1, b5, 0x20);
+    t[2] = _mm256_permute2x128_si256(b2, b6, 0x20);
+    t[3] = _mm256_permute2x128_si256(b3, b7, 0x20);
+    t[4] = _mm256_permute2x128_si256(b0, b4, 0x31);
+    t[5] = _mm256_permute2x128_si256(b1, b5, 0x31);
+    t[6] = _mm256_permute2x128_si256(b2, b6, 0x31);
+    t[7] = _mm256_permute2x128_si256(b3, b7, 0x31);
+}
+#endif
+
+#ifdef VEMO_GATHER_ROWS
+// Eight rows' first pixels into the column copy at `to` (row y0 of column 0), one tile of
+// eight columns by eight rows at a time, up to the last whole eight of n columns; how
+// many columns that did.
+__attribute__((target("avx2"))) int columns_from_rows(const std::uint32_t *const rows[8],
+                                                      std::uint32_t *to, int n)
+{
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256i c[8], t[8];
+        for (int i = 0; i < 8; i++)
+            c[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(rows[i] + x));
+        transpose8(c, t);
+        for (int j = 0; j < 8; j++)
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i *>(to + static_cast<std::size_t>(x + j) * column_pitch),
+                t[j]);
+    }
+    return x;
+}
+#else
+int columns_from_rows(const std::uint32_t *const *, std::uint32_t *, int) { return 0; }
+#endif
+
 // The capture's n columns, column by column, from src cut to its size and black beyond
 // it, or col for a null src over the area's w columns; false when there is no memory for
 // it.
@@ -250,14 +304,17 @@ bool build_columns(BITMAP *src, int col, int n, int w, int h)
     }
     if (!src)
         return true;
-    // Eight rows at a time, so that each column is written eight pixels in a row.
+    // Eight rows at a time, so that each column is written eight pixels in a row; with
+    // AVX2 eight columns at a time, one tile turned by a transpose.
     for (int y0 = 0; y0 < sh; y0 += 8) {
         const int k = std::min(8, sh - y0);
         const std::uint32_t *rows[8];
         for (int i = 0; i < k; i++)
             rows[i] = row32(src, y0 + i);
         std::uint32_t *to = columns + kPad + y0;
-        for (int x = 0; x < sw; x++, to += column_pitch)
+        const int tiled = k == 8 && gathered_rows ? columns_from_rows(rows, to, sw) : 0;
+        to += static_cast<std::size_t>(tiled) * column_pitch;
+        for (int x = tiled; x < sw; x++, to += column_pitch)
             for (int i = 0; i < k; i++)
                 to[i] = rows[i][x];
     }
@@ -324,23 +381,16 @@ __attribute__((target("avx2"))) void compose_tiles(std::uint32_t *const to[8],
         __m256i c[8];
         for (int j = 0; j < 8; j++) {
             const int start = std::max(y0 - drops[x0 + j], -kPad);
-            c[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(
-                columns + static_cast<std::size_t>(x0 + j) * column_pitch + kPad + start));
+            const std::uint32_t *at =
+                columns + static_cast<std::size_t>(x0 + j) * column_pitch + kPad + start;
+            c[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
+            // The column's pixels of the next eight rows but one, asked for now: the
+            // hundreds of columns read side by side are more streams than the processor
+            // follows on its own.
+            _mm_prefetch(reinterpret_cast<const char *>(at + kAhead), _MM_HINT_T0);
         }
-        // 8 x 8 transpose: row i lane j = c[j] lane i.
-        __m256i a0 = _mm256_unpacklo_epi32(c[0], c[1]), a1 = _mm256_unpackhi_epi32(c[0], c[1]);
-        __m256i a2 = _mm256_unpacklo_epi32(c[2], c[3]), a3 = _mm256_unpackhi_epi32(c[2], c[3]);
-        __m256i a4 = _mm256_unpacklo_epi32(c[4], c[5]), a5 = _mm256_unpackhi_epi32(c[4], c[5]);
-        __m256i a6 = _mm256_unpacklo_epi32(c[6], c[7]), a7 = _mm256_unpackhi_epi32(c[6], c[7]);
-        __m256i b0 = _mm256_unpacklo_epi64(a0, a2), b1 = _mm256_unpackhi_epi64(a0, a2);
-        __m256i b2 = _mm256_unpacklo_epi64(a1, a3), b3 = _mm256_unpackhi_epi64(a1, a3);
-        __m256i b4 = _mm256_unpacklo_epi64(a4, a6), b5 = _mm256_unpackhi_epi64(a4, a6);
-        __m256i b6 = _mm256_unpacklo_epi64(a5, a7), b7 = _mm256_unpackhi_epi64(a5, a7);
-        const __m256i t[8] = {
-            _mm256_permute2x128_si256(b0, b4, 0x20), _mm256_permute2x128_si256(b1, b5, 0x20),
-            _mm256_permute2x128_si256(b2, b6, 0x20), _mm256_permute2x128_si256(b3, b7, 0x20),
-            _mm256_permute2x128_si256(b0, b4, 0x31), _mm256_permute2x128_si256(b1, b5, 0x31),
-            _mm256_permute2x128_si256(b2, b6, 0x31), _mm256_permute2x128_si256(b3, b7, 0x31)};
+        __m256i t[8];
+        transpose8(c, t);
         for (int i = 0; i < 8; i++)
             _mm256_storeu_si256(reinterpret_cast<__m256i *>(rows + i * w8 + x0), t[i]);
     }
@@ -372,6 +422,120 @@ void compose_tiles(std::uint32_t *const *, std::uint32_t *const *, const std::ui
 {}
 #endif
 
+#ifdef VEMO_GATHER_ROWS
+// Eight pixels of a row stored in the frame's row and, for a non-null `seen`, dest's.
+__attribute__((target("avx2"))) inline void store_both(std::uint32_t *out, std::uint32_t *seen,
+                                                       int x, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + x), v);
+    if (seen)
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(seen + x), v);
+}
+
+// Eight of B's pixels from its row `in`, or the plain colour for a null row.
+__attribute__((target("avx2"))) inline __m256i b_at(const std::uint32_t *in, __m256i plain, int x)
+{
+    return in ? _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + x)) : plain;
+}
+
+// Row y of a frame whose columns all fell the same rows since the previous frame: where a
+// column covers the row (y at or below its drop, in drop_at) the previous frame's row
+// that many rows up, `above` (null where no column covers the row), B's row `in` (or the
+// plain colour col for a null one) elsewhere. `all` says that every column covers it.
+// Stored in the frame's row `out` and, for a non-null `seen`, in dest's row, in one pass.
+__attribute__((target("avx2"))) void shifted_row(std::uint32_t *out, std::uint32_t *seen,
+                                                 const std::uint32_t *above,
+                                                 const std::uint32_t *in, std::uint32_t col, int y,
+                                                 bool all, int w)
+{
+    const int w8 = w / 8 * 8;
+    const int *drops = drop_at.data();
+    const __m256i plain = _mm256_set1_epi32(static_cast<int>(col));
+    int x = 0;
+    if (!above) {
+        for (; x < w8; x += 8)
+            store_both(out, seen, x, b_at(in, plain, x));
+    } else if (all) {
+        for (; x < w8; x += 8)
+            store_both(out, seen, x,
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i *>(above + x)));
+    } else {
+        const __m256i next = _mm256_set1_epi32(y + 1);
+        for (; x < w8; x += 8) {
+            const __m256i covered = _mm256_cmpgt_epi32(
+                next, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(drops + x)));
+            const int lanes = _mm256_movemask_epi8(covered);
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(above + x));
+            store_both(out, seen, x,
+                       lanes == -1  ? a
+                       : lanes == 0 ? b_at(in, plain, x)
+                                    : _mm256_blendv_epi8(b_at(in, plain, x), a, covered));
+        }
+    }
+    for (; x < w; x++) {
+        const std::uint32_t p = above && y >= drops[x] ? above[x] : in ? in[x] : col;
+        out[x] = p;
+        if (seen)
+            seen[x] = p;
+    }
+}
+#else
+void shifted_row(std::uint32_t *, std::uint32_t *, const std::uint32_t *, const std::uint32_t *,
+                 std::uint32_t, int, bool, int)
+{}
+#endif
+
+// How far every one-pixel column still in the area has fallen since the previous call,
+// when they all fell alike (and there was a previous call to compare with); -1 when they
+// did not, or when no column is left in the area.
+int common_fall(int w, int h)
+{
+    if (static_cast<int>(last_drops.size()) != w)
+        return -1;
+    int fall = -1;
+    for (int x = 0; x < w; x++) {
+        if (drop_at[x] >= h)
+            continue;
+        const int d = drop_at[x] - last_drops[x];
+        if (fall >= 0 && d != fall)
+            return -1;
+        fall = d;
+    }
+    return fall;
+}
+
+// The frame when every one-pixel column in the area fell `fall` rows since the previous
+// frame, which the frame still holds, and B covers the frame: each pixel a column covers
+// is the pixel `fall` rows above it in the previous frame, B's elsewhere. With fall < 0
+// no column is left in the area and the frame is B alone. The rows are composed from the
+// bottom up, so that the rows above are still the previous frame's when they are read;
+// each is stored in the frame and, where dest shows it whole, in dest in the same pass
+// (dest's rows cut by its clipping are copied from the frame).
+void compose_shifted(BITMAP *dest, BITMAP *imgB, std::uint32_t col, int fall, int w, int h)
+{
+    int least = h, most = 0;
+    for (int x = 0; x < w; x++) {
+        least = std::min(least, drop_at[x]);
+        most = std::max(most, drop_at[x]);
+    }
+    const int sx0 = std::max(0, dest->cl), sx1 = std::min(w, dest->cr);
+    const int sy0 = std::max(0, dest->ct), sy1 = std::min(h, dest->cb);
+    const bool whole_rows = sx0 == 0 && sx1 == w;
+    const auto compose = [&](int y, const std::uint32_t *above) {
+        std::uint32_t *out = row32(diswormdest3, y);
+        std::uint32_t *seen = y >= sy0 && y < sy1 && sx0 < sx1 ? row32(dest, y) : nullptr;
+        shifted_row(out, whole_rows ? seen : nullptr, above, imgB ? row32(imgB, y) : nullptr, col,
+                    y, y >= most, w);
+        if (seen && !whole_rows)
+            copy_pixels(seen + sx0, out + sx0, sx1 - sx0);
+    };
+    if (fall < 0)
+        least = h;
+    for (int y = h - 1; y >= least; y--)
+        compose(y, row32(diswormdest3, y - fall));
+    for (int y = 0; y < least; y++)   // B's rows, after the rows below have read them
+        compose(y, nullptr);
+}
 void plan_gathers(int w, int h)
 {
     drop_at.assign(w, h);
@@ -462,6 +626,22 @@ bool compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
     // Tiles of eight rows where every column has dropped (none lies above the area) and
     // B covers the frame, the rows left below them from the column copy; otherwise rows
     // with gathers or column by column from the capture.
+    // One-pixel columns that all fell alike since the previous frame move that frame down;
+    // once they have all left the area, the frame is B alone.
+    // (Every call with one-pixel columns notes their drops for the next.)
+    if (step_of_one)
+        plan_gathers(w, h);
+    if (step_of_one && shifted_rows && gathered_rows && covers) {
+        const int fall = common_fall(w, h);
+        int least = h;
+        for (int x = 0; x < w; x++)
+            least = std::min(least, drop_at[x]);
+        if (fall >= 0 || least >= h) {
+            compose_shifted(dest, imgB, col, least >= h ? -1 : fall, w, h);
+            last_drops = drop_at;
+            return true;
+        }
+    }
     bool tiles = step_of_one && gathered_rows && tiled_rows && covers;
     for (const Column &c : showing)
         tiles = tiles && c.drop >= 0;
@@ -544,12 +724,17 @@ bool compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
         if (y >= sy0 && y < sy1 && sx0 < sx1)
             copy_pixels(row32(dest, y) + sx0, out + sx0, sx1 - sx0);
     }
+    if (step_of_one)
+        last_drops = drop_at;
+    else
+        last_drops.clear();
     return true;
 }
 
 // False, with nothing drawn, when the capture cannot be made.
 bool compose_blits(BITMAP *dest, BITMAP *imgB, int colB, int w, int h)
 {
+    last_drops.clear();
     if (!ensure_capture())
         return false;
     copy_picture_part(diswormdest3, imgB, colB, w, h, 0, 0, w, h);

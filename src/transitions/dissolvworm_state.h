@@ -22,6 +22,9 @@ extern bool gathered_rows;                    // one-pixel columns pasted 8 at a
 extern bool widest_gathers;                   // and 16 at a time with AVX-512, where it has that
 extern bool tiled_rows;                       // with gathers, pasted in 8 x 8 tiles from a
                                               // column-major copy of the capture
+extern bool shifted_rows;                     // with AVX2, one-pixel columns that all fell
+                                              // alike since the last frame composed by
+                                              // moving that frame down
 }
 
 #endif

@@ -479,6 +479,8 @@ struct WormCase {
     unsigned seeds = 4;
     int depth = 32;   // of dest: other depths are drawn with Allegro's blits
     int offset = 0;   // dest as a sub-bitmap this many pixels into a wider one
+    // A new speed now and then during the run: from 0 to twice `speed`, or past h.
+    bool new_speeds = false;
 };
 
 void compare_worm(const WormCase &c, unsigned seed)
@@ -498,22 +500,24 @@ void compare_worm(const WormCase &c, unsigned seed)
     BITMAP *dest_ref = copy_of(dest);
     set_clip_rect(dest_ref, dest->cl, dest->ct, dest->cr - 1, dest->cb - 1);
     Picture a = picture(rng, c.w, c.h), b = picture(rng, c.w, c.h);
-    int runs = 0;
+    int runs = 0, speed = c.speed;
     for (int call = 0; call < c.calls; call++) {
         if (c.new_b && call % 7 == 6) {
             release(b);
             b = picture(rng, c.w, c.h);
         }
+        if (c.new_speeds && call % 5 == 4)
+            speed = pick(rng, 0, 5) == 0 ? c.h + pick(rng, 0, 9) : pick(rng, 0, 2 * c.speed);
         // rand() is drawn only at a run's start: both start from the same seed and must
         // leave it at the same point.
         const unsigned draws = static_cast<unsigned>(rng());
         std::srand(draws);
         const int mine =
-            dissolvworm(nullptr, dest, a.img, a.col, b.img, b.col, c.w, c.h, c.speed, c.step);
+            dissolvworm(nullptr, dest, a.img, a.col, b.img, b.col, c.w, c.h, speed, c.step);
         const int next = std::rand();
         std::srand(draws);
         const int theirs = reference_column_dissolve::dissolvworm(
-            nullptr, dest_ref, a.img, a.col, b.img, b.col, c.w, c.h, c.speed, c.step);
+            nullptr, dest_ref, a.img, a.col, b.img, b.col, c.w, c.h, speed, c.step);
         ASSERT_EQ(std::rand(), next) << "call " << call << ": rand() drawn differently";
         ASSERT_EQ(mine, theirs) << "call " << call;
         ASSERT_EQ(worm_state_difference(), "") << "call " << call;
@@ -565,29 +569,41 @@ TEST(TransitionsDifferential, ColumnDissolveMatchesTheStripBlits)
         {"one-pixel columns, odd sizes, dest 3 pixels in", 203, 77, 5, 1, 200, true, 3, 32, 3},
         {"one-pixel columns, dest 16 bytes in", 640, 480, 12, 1, 90, true, 1, 32, 4},
         {"eight-pixel columns, dest 5 pixels in", 99, 61, 4, 8, 200, true, 2, 32, 5},
+        // One-pixel columns that all fall alike, the frame moved down from the last one.
+        {"one-pixel columns, new speeds", 640, 480, 8, 1, 300, true, 2, 32, 0, true},
+        {"one-pixel columns, new speeds, odd sizes, dest 3 pixels in", 203, 77, 6, 1, 300, true, 3,
+         32, 3, true},
+        {"one-pixel columns below 240 rows, new speeds", 29, 120, 3, 1, 300, true, 4, 32, 0, true},
+        {"one-pixel columns, speed 0", 45, 100, 0, 1, 60, true},
+        {"one-pixel columns, a fall past the area in one call", 50, 64, 100000, 1, 60, true},
     };
-    // One-pixel columns pasted in tiles, with AVX-512 and with AVX2 gathers where the
-    // processor has them, and one by one; the processor's own choice is put back at the
-    // end.
+    // One-pixel columns from the last frame moved down, pasted in tiles, with AVX-512 and
+    // with AVX2 gathers where the processor has them, and one by one; the processor's own
+    // choice is put back at the end.
     const bool gathered = column_dissolve::gathered_rows;
     const bool widest = column_dissolve::widest_gathers;
     const bool tiled = column_dissolve::tiled_rows;
+    const bool shifted = column_dissolve::shifted_rows;
     const struct Choice {
         const char *name;
-        bool gathers, widest, tiles;
-    } choices[] = {{"tiles and the widest gathers", gathered, widest, tiled},
-                   {"the widest gathers", gathered, widest, false},
-                   {"AVX2 gathers", gathered, false, false},
-                   {"one by one", false, false, false}};
+        bool gathers, widest, tiles, shifted;
+    } choices[] = {
+        {"frames moved down, tiles and the widest gathers", gathered, widest, tiled, shifted},
+        {"tiles and the widest gathers", gathered, widest, tiled, false},
+        {"the widest gathers", gathered, widest, false, false},
+        {"AVX2 gathers", gathered, false, false, false},
+        {"one by one", false, false, false, false}};
     const auto restore = [&] {
         column_dissolve::gathered_rows = gathered;
         column_dissolve::widest_gathers = widest;
         column_dissolve::tiled_rows = tiled;
+        column_dissolve::shifted_rows = shifted;
     };
     for (const Choice &choice : choices) {
         column_dissolve::gathered_rows = choice.gathers;
         column_dissolve::widest_gathers = choice.widest;
         column_dissolve::tiled_rows = choice.tiles;
+        column_dissolve::shifted_rows = choice.shifted;
         for (const WormCase &c : cases) {
             for (unsigned seed = 1; seed <= c.seeds; seed++) {
                 SCOPED_TRACE(testing::Message()
