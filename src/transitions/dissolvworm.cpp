@@ -77,11 +77,11 @@ std::vector<Column> showing;
 // otherwise the frame is composed with blits.
 std::ptrdiff_t capture_pitch = 0;
 bool capture_in_one_piece = false;
-// For one-pixel columns pasted with gathers, each x's drop (h for a column that does not
-// show) and where its pixel of row y lies in the capture, less y pitches.
+// Each x's drop (h for a column that does not show), and for one-pixel columns pasted
+// with gathers where its pixel of row y lies in the capture, less y pitches.
 std::vector<int> drop_at, source_at;
-// For one-pixel columns, each x's drop on the run's previous call as drop_at held it;
-// empty where that call's frame was composed another way (or there was none).
+// Each x's drop on the run's previous call as drop_at held it; empty where that call's
+// frame was composed with blits (or there was none).
 std::vector<int> last_drops;
 // For one-pixel columns pasted in tiles, the capture again column by column: column x's
 // row r at x * column_pitch + kPad + r, with kPad zero pixels above and below each
@@ -485,7 +485,7 @@ void shifted_row(std::uint32_t *, std::uint32_t *, const std::uint32_t *, const 
 {}
 #endif
 
-// How far every one-pixel column still in the area has fallen since the previous call,
+// How far every column still in the area has fallen since the previous call,
 // when they all fell alike (and there was a previous call to compare with); -1 when they
 // did not, or when no column is left in the area.
 int common_fall(int w, int h)
@@ -504,13 +504,15 @@ int common_fall(int w, int h)
     return fall;
 }
 
-// The frame when every one-pixel column in the area fell `fall` rows since the previous
-// frame, which the frame still holds, and B covers the frame: each pixel a column covers
-// is the pixel `fall` rows above it in the previous frame, B's elsewhere. With fall < 0
-// no column is left in the area and the frame is B alone. The rows are composed from the
-// bottom up, so that the rows above are still the previous frame's when they are read;
-// each is stored in the frame and, where dest shows it whole, in dest in the same pass
-// (dest's rows cut by its clipping are copied from the frame).
+// The frame when every column in the area fell `fall` rows since the previous frame,
+// which the frame still holds, and B covers the frame: each pixel a column covers is the
+// pixel `fall` rows above it in the previous frame (the capture's pixel that column's
+// strip put there), B's elsewhere. With fall < 0 no column is left in the area and the
+// frame is B alone. The rows some column covers are composed from the bottom up, so that
+// the rows above are still the previous frame's when they are read, and B's rows above
+// every column after them; each row is stored in the frame and, where dest shows it
+// whole, in dest in the same pass (dest's rows cut by its clipping are copied from the
+// frame).
 void compose_shifted(BITMAP *dest, BITMAP *imgB, std::uint32_t col, int fall, int w, int h)
 {
     int least = h, most = 0;
@@ -536,12 +538,14 @@ void compose_shifted(BITMAP *dest, BITMAP *imgB, std::uint32_t col, int fall, in
     for (int y = 0; y < least; y++)   // B's rows, after the rows below have read them
         compose(y, nullptr);
 }
+// Each x's drop, h where its column does not show, and for one-pixel columns where its
+// pixel of row y lies in the capture, less y pitches.
 void plan_gathers(int w, int h)
 {
     drop_at.assign(w, h);
     source_at.assign(w, 0);
     for (const Column &c : showing) {
-        drop_at[c.x0] = c.drop;
+        std::fill(drop_at.begin() + c.x0, drop_at.begin() + c.x1, c.drop);
         source_at[c.x0] = c.x0 - c.drop * static_cast<int>(capture_pitch);
     }
 }
@@ -623,15 +627,11 @@ bool compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
     // The frame's blit to dest, cut to dest's clipping rectangle.
     const int sx0 = std::max(0, dest->cl), sx1 = std::min(w, dest->cr);
     const int sy0 = std::max(0, dest->ct), sy1 = std::min(h, dest->cb);
-    // Tiles of eight rows where every column has dropped (none lies above the area) and
-    // B covers the frame, the rows left below them from the column copy; otherwise rows
-    // with gathers or column by column from the capture.
-    // One-pixel columns that all fell alike since the previous frame move that frame down;
-    // once they have all left the area, the frame is B alone.
-    // (Every call with one-pixel columns notes their drops for the next.)
-    if (step_of_one)
-        plan_gathers(w, h);
-    if (step_of_one && shifted_rows && gathered_rows && covers) {
+    // Columns that all fell alike since the previous frame move that frame down; once they
+    // have all left the area, the frame is B alone. (Every call notes each x's drop for
+    // the next.)
+    plan_gathers(w, h);
+    if (shifted_rows && gathered_rows && covers) {
         const int fall = common_fall(w, h);
         int least = h;
         for (int x = 0; x < w; x++)
@@ -642,6 +642,9 @@ bool compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
             return true;
         }
     }
+    // Tiles of eight rows where every column has dropped (none lies above the area) and
+    // B covers the frame, the rows left below them from the column copy; otherwise rows
+    // with gathers or column by column from the capture.
     bool tiles = step_of_one && gathered_rows && tiled_rows && covers;
     for (const Column &c : showing)
         tiles = tiles && c.drop >= 0;
@@ -653,7 +656,7 @@ bool compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
     const std::ptrdiff_t pitch = capture_pitch;
     const auto rows = static_cast<unsigned>(h);
     const bool gathers = !tiles && step_of_one && gathers_fit(w, h);
-    if (gathers || tiles)
+    if (gathers)   // again, with the pitch of a capture made just now
         plan_gathers(w, h);
     if (tiles)
         band.resize(static_cast<std::size_t>(w) * 8);
@@ -724,10 +727,7 @@ bool compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
         if (y >= sy0 && y < sy1 && sx0 < sx1)
             copy_pixels(row32(dest, y) + sx0, out + sx0, sx1 - sx0);
     }
-    if (step_of_one)
-        last_drops = drop_at;
-    else
-        last_drops.clear();
+    last_drops = drop_at;
     return true;
 }
 

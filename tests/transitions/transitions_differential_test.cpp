@@ -569,7 +569,10 @@ TEST(TransitionsDifferential, ColumnDissolveMatchesTheStripBlits)
         {"one-pixel columns, odd sizes, dest 3 pixels in", 203, 77, 5, 1, 200, true, 3, 32, 3},
         {"one-pixel columns, dest 16 bytes in", 640, 480, 12, 1, 90, true, 1, 32, 4},
         {"eight-pixel columns, dest 5 pixels in", 99, 61, 4, 8, 200, true, 2, 32, 5},
-        // One-pixel columns that all fall alike, the frame moved down from the last one.
+        // Columns that all fall alike, the frame moved down from the last one.
+        {"eight-pixel columns, new speeds", 640, 480, 8, 8, 300, true, 2, 32, 0, true},
+        {"three-pixel columns, new speeds, odd sizes, dest 5 pixels in", 101, 67, 5, 3, 300, true,
+         3, 32, 5, true},
         {"one-pixel columns, new speeds", 640, 480, 8, 1, 300, true, 2, 32, 0, true},
         {"one-pixel columns, new speeds, odd sizes, dest 3 pixels in", 203, 77, 6, 1, 300, true, 3,
          32, 3, true},
