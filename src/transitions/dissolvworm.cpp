@@ -114,6 +114,29 @@ std::uint32_t *make_block(std::size_t pixels)
     return static_cast<std::uint32_t *>(std::malloc(bytes));
 }
 
+// The pages of a new 32-bit memory bitmap's rows faulted in at once, where the system
+// can: one by one, as its first writes would fault them, they cost several times more.
+// (Pages already in use, as the heap often gives, cost next to nothing here.)
+void fault_in(BITMAP *bmp)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    if (!bmp || !plain_32bit(bmp) || bmp->h < 1)
+        return;
+    constexpr std::uintptr_t kPage = 4096;
+    const auto first = reinterpret_cast<std::uintptr_t>(row32(bmp, 0));
+    const auto end = reinterpret_cast<std::uintptr_t>(row32(bmp, bmp->h - 1) + bmp->w);
+    if (end <= first)
+        return;
+    // Every page that holds some of the rows is mapped, so the range may round outwards;
+    // a write fault keeps what a page holds.
+    const std::uintptr_t start = first / kPage * kPage;
+    madvise(reinterpret_cast<void *>(start), (end - start + kPage - 1) / kPage * kPage,
+            MADV_POPULATE_WRITE);
+#else
+    (void)bmp;
+#endif
+}
+
 // One-pixel columns that will be pasted in tiles keep only the column copy from the
 // start of a run: the capture itself is made from it when another way of pasting first
 // needs it.
@@ -147,7 +170,7 @@ void end_run()
 // Makes the frame and the capture of A, and draws each column's starting speed: one
 // rand() per column, left to right. False, with nothing kept and no rand() drawn, when a
 // bitmap cannot be made.
-bool start_run(BITMAP *imgA, int colA, BITMAP *imgB, int w, int h, int step)
+bool start_run(BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int w, int h, int step)
 {
     // Columns start at x = 0, step, ... up to and including w.
     const int cw = w / step * step + step;
@@ -155,7 +178,8 @@ bool start_run(BITMAP *imgA, int colA, BITMAP *imgB, int w, int h, int step)
     // 32-bit frame need only the column copy, made straight from A.
     const bool only_columns = step == 1 && gathered_rows && tiled_rows && get_color_depth() == 32 &&
                               (!imgA || plain_32bit(imgA));
-    diswormdest3 = make_bitmap(w, h);
+    diswormdest3 = make_bitmap_apart(w, h, {imgB, dest});
+    fault_in(diswormdest3);
     if (only_columns) {
         if (!diswormdest3 || !build_columns(imgA, colA, cw, w, h)) {
             end_run();
@@ -762,7 +786,7 @@ int dissolvworm(BITMAP *work, BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB
     // A run goes on with the sizes it started with; other sizes start a new one.
     if (diswormflag && (w != diswormw || h != diswormh || step != diswormstep))
         end_run();
-    if (diswormflag == 0 && !start_run(imgA, colA, imgB, w, h, step))
+    if (diswormflag == 0 && !start_run(dest, imgA, colA, imgB, w, h, step))
         return 1;
 
     // Columns start at x = 0, step, ... up to and including w (the last one may lie
