@@ -141,8 +141,6 @@ void fault_in(BITMAP *bmp)
 // start of a run: the capture itself is made from it when another way of pasting first
 // needs it.
 bool capture_deferred = false;
-// Eight rows of the tiles' columns, turned into rows, kept between calls.
-std::vector<std::uint32_t> band;
 
 bool build_columns(BITMAP *src, int col, int n, int w, int h);
 void note_capture_layout(int h);
@@ -163,7 +161,6 @@ void end_run()
     std::free(columns);
     columns = nullptr;
     capture_deferred = false;
-    std::vector<std::uint32_t>().swap(band);
     last_drops.clear();
 }
 
@@ -378,75 +375,6 @@ bool ensure_capture()
 }
 
 #ifdef VEMO_GATHER_ROWS
-// Rows y0 .. y0 + 7 of the frame's one-pixel columns from x = 0 up to the last whole
-// eight, each row stored once in the frame and, from x = dx0 up to dx1, once in dest
-// (`shown` holds dest's rows, null for one outside dest's clipping; the caller copies
-// the rest): B's pixels (from `from`'s rows, or the plain colour col for a null `from`),
-// and over them, where a row lies at or below a column's drop, the column's pixels.
-// Those are first turned into rows in `band`, eight rows of w pixels, one tile of eight
-// columns by eight rows at a time: eight loads, one per column from its row y0 - drop on
-// (above the column's top only pixels that are not kept), and a transpose. Tiles where
-// no column reaches down to the rows are skipped, and so are they when the rows are
-// stored.
-__attribute__((target("avx2"))) void compose_tiles(std::uint32_t *const to[8],
-                                                   std::uint32_t *const shown[8],
-                                                   const std::uint32_t *const from[8],
-                                                   std::uint32_t col, int y0, int w, int dx0,
-                                                   int dx1)
-{
-    const int *drops = drop_at.data();
-    const int w8 = w / 8 * 8;
-    std::uint32_t *rows = band.data();
-    const __m256i below = _mm256_set1_epi32(y0 + 8), all = _mm256_set1_epi32(-1);
-    for (int x0 = 0; x0 < w8; x0 += 8) {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(drops + x0));
-        if (_mm256_testz_si256(_mm256_cmpgt_epi32(below, d), all))
-            continue;
-        __m256i c[8];
-        for (int j = 0; j < 8; j++) {
-            const int start = std::max(y0 - drops[x0 + j], -kPad);
-            const std::uint32_t *at =
-                columns + static_cast<std::size_t>(x0 + j) * column_pitch + kPad + start;
-            c[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
-            // The column's pixels of the next eight rows but one, asked for now: the
-            // hundreds of columns read side by side are more streams than the processor
-            // follows on its own.
-            _mm_prefetch(reinterpret_cast<const char *>(at + kAhead), _MM_HINT_T0);
-        }
-        __m256i t[8];
-        transpose8(c, t);
-        for (int i = 0; i < 8; i++)
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(rows + i * w8 + x0), t[i]);
-    }
-    const __m256i plain = _mm256_set1_epi32(static_cast<int>(col));
-    for (int i = 0; i < 8; i++) {
-        std::uint32_t *out = to[i], *seen = shown[i];
-        const std::uint32_t *in = from[i], *row = rows + i * w8;
-        const __m256i y = _mm256_set1_epi32(y0 + i + 1);
-        for (int x = 0; x < w8; x += 8) {
-            // B is read only where some of the eight columns lie below the row.
-            const __m256i shows = _mm256_cmpgt_epi32(
-                y, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(drops + x)));
-            const int showing_lanes = _mm256_movemask_epi8(shows);
-            __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + x));
-            if (showing_lanes != -1) {
-                const __m256i b =
-                    in ? _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + x)) : plain;
-                r = showing_lanes ? _mm256_blendv_epi8(b, r, shows) : b;
-            }
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + x), r);
-            if (seen && x >= dx0 && x < dx1)
-                _mm256_storeu_si256(reinterpret_cast<__m256i *>(seen + x), r);
-        }
-    }
-}
-#else
-void compose_tiles(std::uint32_t *const *, std::uint32_t *const *, const std::uint32_t *const *,
-                   std::uint32_t, int, int, int, int)
-{}
-#endif
-
-#ifdef VEMO_GATHER_ROWS
 // Eight pixels of a row stored in the frame's row and, for a non-null `seen`, dest's.
 __attribute__((target("avx2"))) inline void store_both(std::uint32_t *out, std::uint32_t *seen,
                                                        int x, __m256i v)
@@ -462,6 +390,70 @@ __attribute__((target("avx2"))) inline __m256i b_at(const std::uint32_t *in, __m
     return in ? _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + x)) : plain;
 }
 
+#endif
+
+#ifdef VEMO_GATHER_ROWS
+// Rows y0 .. y0 + 7 of the frame's one-pixel columns from x = 0 up to the last whole
+// eight, each row stored once in the frame and, from x = dx0 up to dx1, once in dest
+// (`shown` holds dest's rows, null for one outside dest's clipping; the caller copies
+// the rest): B's pixels (from `from`'s rows, or the plain colour col for a null `from`),
+// and over them, where a row lies at or below a column's drop, the column's pixels.
+// One tile of eight columns by eight rows at a time: eight loads, one per column from
+// its row y0 - drop on (above the column's top only pixels that are not kept), and a
+// transpose, each of its rows then stored straight away (the eight rows' stores run on
+// side by side from tile to tile). Where no column reaches down to the rows, the tile
+// stores B's pixels alone.
+__attribute__((target("avx2"))) void compose_tiles(std::uint32_t *const to[8],
+                                                   std::uint32_t *const shown[8],
+                                                   const std::uint32_t *const from[8],
+                                                   std::uint32_t col, int y0, int w, int dx0,
+                                                   int dx1)
+{
+    const int *drops = drop_at.data();
+    const int w8 = w / 8 * 8;
+    const __m256i plain = _mm256_set1_epi32(static_cast<int>(col));
+    const __m256i below = _mm256_set1_epi32(y0 + 8), all = _mm256_set1_epi32(-1);
+    for (int x0 = 0; x0 < w8; x0 += 8) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(drops + x0));
+        const bool stored = x0 >= dx0 && x0 < dx1;
+        if (_mm256_testz_si256(_mm256_cmpgt_epi32(below, d), all)) {
+            for (int i = 0; i < 8; i++)   // no column reaches these rows
+                store_both(to[i], stored ? shown[i] : nullptr, x0, b_at(from[i], plain, x0));
+            continue;
+        }
+        __m256i c[8];
+        for (int j = 0; j < 8; j++) {
+            const int start = std::max(y0 - drops[x0 + j], -kPad);
+            const std::uint32_t *at =
+                columns + static_cast<std::size_t>(x0 + j) * column_pitch + kPad + start;
+            c[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
+            // The column's pixels of the next eight rows but one, asked for now: the
+            // hundreds of columns read side by side are more streams than the processor
+            // follows on its own.
+            _mm_prefetch(reinterpret_cast<const char *>(at + kAhead), _MM_HINT_T0);
+        }
+        __m256i t[8];
+        transpose8(c, t);
+        for (int i = 0; i < 8; i++) {
+            // B is read only where some of the eight columns lie below the row.
+            const __m256i shows = _mm256_cmpgt_epi32(_mm256_set1_epi32(y0 + i + 1), d);
+            const int showing_lanes = _mm256_movemask_epi8(shows);
+            __m256i r = t[i];
+            if (showing_lanes != -1) {
+                const __m256i b = b_at(from[i], plain, x0);
+                r = showing_lanes ? _mm256_blendv_epi8(b, r, shows) : b;
+            }
+            store_both(to[i], stored ? shown[i] : nullptr, x0, r);
+        }
+    }
+}
+#else
+void compose_tiles(std::uint32_t *const *, std::uint32_t *const *, const std::uint32_t *const *,
+                   std::uint32_t, int, int, int, int)
+{}
+#endif
+
+#ifdef VEMO_GATHER_ROWS
 // Row y of a frame whose columns all fell the same rows since the previous frame: where a
 // column covers the row (y at or below its drop, in drop_at) the previous frame's row
 // that many rows up, `above` (null where no column covers the row), B's row `in` (or the
@@ -682,8 +674,6 @@ bool compose_rows(BITMAP *dest, BITMAP *imgB, int colB, int w, int h, bool step_
     const bool gathers = !tiles && step_of_one && gathers_fit(w, h);
     if (gathers)   // again, with the pitch of a capture made just now
         plan_gathers(w, h);
-    if (tiles)
-        band.resize(static_cast<std::size_t>(w) * 8);
     // Tiles store in dest directly from x = dx0 up to dx1, whole tiles within dest's
     // clipping; the rest of a row is copied from the composed row.
     const int w8 = w / 8 * 8;
