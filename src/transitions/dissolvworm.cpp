@@ -24,6 +24,16 @@
 // at once (AVX2, AVX-512): a gather of their pixels, masked to the columns that show on
 // the row, over B's pixels already in the row; each column's drop and its pixel's place
 // in the capture at row 0 are worked out once a call.
+//
+// Once every column still in the area has fallen the same number of rows since the last
+// call (from the call after the last column takes the common speed on, as long as B
+// covers the frame), the capture is not read at all: each pixel a column covers is the
+// one that many rows above it in the frame the last call left, which its strip put
+// there, since the strip has only moved down. The frame is then moved down row by row
+// (from the bottom up, so that rows are read before they are written) under B's pixels,
+// each row stored in the frame and in dest in one pass; once every column has left the
+// area, the frame is B's rows alone. Each call notes each x's drop for the next to
+// compare with.
 #include "transitions/dissolvworm_state.h"
 
 #include "internal.h"
