@@ -469,41 +469,59 @@ void compose_tiles(std::uint32_t *const *, std::uint32_t *const *, const std::ui
 // that many rows up, `above` (null where no column covers the row), B's row `in` (or the
 // plain colour col for a null one) elsewhere. `all` says that every column covers it.
 // Stored in the frame's row `out` and, for a non-null `seen`, in dest's row, in one pass.
+__attribute__((target("avx2"))) inline void shifted_eight(std::uint32_t *out, std::uint32_t *seen,
+                                                          const std::uint32_t *above,
+                                                          const std::uint32_t *in, __m256i plain,
+                                                          __m256i next, int mode, int x)
+{
+    if (mode == 0) {   // above every column
+        store_both(out, seen, x, b_at(in, plain, x));
+        return;
+    }
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(above + x));
+    if (mode == 1) {   // below every column's drop
+        store_both(out, seen, x, a);
+        return;
+    }
+    const __m256i covered = _mm256_cmpgt_epi32(
+        next, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(drop_at.data() + x)));
+    const int lanes = _mm256_movemask_epi8(covered);
+    store_both(out, seen, x,
+               lanes == -1  ? a
+               : lanes == 0 ? b_at(in, plain, x)
+                            : _mm256_blendv_epi8(b_at(in, plain, x), a, covered));
+}
+
 __attribute__((target("avx2"))) void shifted_row(std::uint32_t *out, std::uint32_t *seen,
                                                  const std::uint32_t *above,
                                                  const std::uint32_t *in, std::uint32_t col, int y,
                                                  bool all, int w)
 {
-    const int w8 = w / 8 * 8;
-    const int *drops = drop_at.data();
-    const __m256i plain = _mm256_set1_epi32(static_cast<int>(col));
-    int x = 0;
-    if (!above) {
-        for (; x < w8; x += 8)
-            store_both(out, seen, x, b_at(in, plain, x));
-    } else if (all) {
-        for (; x < w8; x += 8)
-            store_both(out, seen, x,
-                       _mm256_loadu_si256(reinterpret_cast<const __m256i *>(above + x)));
-    } else {
-        const __m256i next = _mm256_set1_epi32(y + 1);
-        for (; x < w8; x += 8) {
-            const __m256i covered = _mm256_cmpgt_epi32(
-                next, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(drops + x)));
-            const int lanes = _mm256_movemask_epi8(covered);
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(above + x));
-            store_both(out, seen, x,
-                       lanes == -1  ? a
-                       : lanes == 0 ? b_at(in, plain, x)
-                                    : _mm256_blendv_epi8(b_at(in, plain, x), a, covered));
+    if (w < 8) {
+        for (int x = 0; x < w; x++) {
+            const std::uint32_t p = above && y >= drop_at[x] ? above[x] : in ? in[x] : col;
+            out[x] = p;
+            if (seen)
+                seen[x] = p;
         }
+        return;
     }
-    for (; x < w; x++) {
-        const std::uint32_t p = above && y >= drops[x] ? above[x] : in ? in[x] : col;
-        out[x] = p;
-        if (seen)
-            seen[x] = p;
-    }
+    const __m256i plain = _mm256_set1_epi32(static_cast<int>(col));
+    const __m256i next = _mm256_set1_epi32(y + 1);
+    const int mode = !above ? 0 : all ? 1 : 2;
+    // Stores that straddle two cache lines cost nearly twice one within a line, so after
+    // the first eight pixels the frame's stores run on from its first pixel on 32 bytes,
+    // and the last eight overlap the ones before (the same pixels again: a pixel read
+    // from the row itself was stored with the value it already had).
+    const int first =
+        static_cast<int>((32 - (reinterpret_cast<std::uintptr_t>(out) & 31)) & 31) / 4;
+    if (first)
+        shifted_eight(out, seen, above, in, plain, next, mode, 0);
+    int x = first;
+    for (; x + 8 <= w; x += 8)
+        shifted_eight(out, seen, above, in, plain, next, mode, x);
+    if (x < w)
+        shifted_eight(out, seen, above, in, plain, next, mode, w - 8);
 }
 #else
 void shifted_row(std::uint32_t *, std::uint32_t *, const std::uint32_t *, const std::uint32_t *,
