@@ -108,6 +108,61 @@ bool has_holes(const std::uint32_t *p, int n)
     return holes != 0;
 }
 
+#if defined(__x86_64__)
+// Whether the tiling takes its AVX2 form, where the processor has it.
+const bool wide_tiles = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+__attribute__((target("avx2"))) inline __m256i load(const std::uint32_t *p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+__attribute__((target("avx2"))) inline void store(std::uint32_t *p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v);
+}
+
+// The tiling of one strip row in a single pass over the picture: eight pixels of the
+// last draw's row at a time, stored straight into both halves of `out` where none of
+// them is the mask colour (the usual case, found with one compare); where some are, the
+// earlier draw's pixels and then the strip's own (`old`, the left half, which the right
+// half equals) show through them. Columns from `width` on keep `old`.
+__attribute__((target("avx2"))) void tile_avx2(std::uint32_t *out, const std::uint32_t *old,
+                                               const std::uint32_t *const *src, int count,
+                                               int width, std::size_t n)
+{
+    const __m256i mask = _mm256_set1_epi32(static_cast<int>(kMaskPixel));
+    const std::uint32_t *const last = src[count - 1], *const earlier = src[0];
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        __m256i p = load(last + x);
+        __m256i hole = _mm256_cmpeq_epi32(p, mask);
+        if (!_mm256_testz_si256(hole, hole)) {
+            if (count == 2) {
+                p = _mm256_blendv_epi8(p, load(earlier + x), hole);
+                hole = _mm256_cmpeq_epi32(p, mask);
+            }
+            p = _mm256_blendv_epi8(p, load(old + x), hole);
+        }
+        store(out + x, p);
+        store(out + n + x, p);
+    }
+    for (; x < width; x++) {
+        std::uint32_t p = last[x];
+        if (p == kMaskPixel && count == 2)
+            p = earlier[x];
+        if (p == kMaskPixel)
+            p = old[x];
+        out[x] = out[n + x] = p;
+    }
+    if (out != old) {
+        const std::size_t rest = n - static_cast<std::size_t>(width);
+        copy_pixels(out + width, old + width, rest);
+        copy_pixels(out + n + width, old + width, rest);
+    }
+}
+#endif
+
 // Row `row` of the strip, its copy on the right included (2 schermox pixels), as
 // draw_sprite(bmp2, img, 0, first) and then draw_sprite(bmp2, img, 0, second) leave it,
 // clipped to the strip's left half, with every pixel they write written to the copy as
@@ -139,17 +194,24 @@ const std::uint32_t *tile_row(BITMAP *img, int row, int first, int second, std::
         return strip;   // neither draw reaches the row, which stays as it is
     const auto n = static_cast<std::size_t>(schermox);
     std::uint32_t *const out = line ? line : strip;
-    if (width == schermox && !has_holes(src[count - 1], width)) {
-        // The last draw covers the row.
-        copy_pixels(out, src[count - 1], n);
-        copy_pixels(out + n, src[count - 1], n);
-    } else {
-        if (line)
-            copy_pixels(line, strip, n);
-        for (int i = 0; i < count; i++)
-            for (int x = 0; x < width; x++)
-                out[x] = src[i][x] != kMaskPixel ? src[i][x] : out[x];
-        copy_pixels(out + n, out, n);
+#if defined(__x86_64__)
+    if (wide_tiles) {
+        tile_avx2(out, strip, src, count, width, n);
+    } else
+#endif
+    {
+        if (width == schermox && !has_holes(src[count - 1], width)) {
+            // The last draw covers the row.
+            copy_pixels(out, src[count - 1], n);
+            copy_pixels(out + n, src[count - 1], n);
+        } else {
+            if (line)
+                copy_pixels(line, strip, n);
+            for (int i = 0; i < count; i++)
+                for (int x = 0; x < width; x++)
+                    out[x] = src[i][x] != kMaskPixel ? src[i][x] : out[x];
+            copy_pixels(out + n, out, n);
+        }
     }
     if (line)
         write_pixels(strip, line, 2 * n, true);
