@@ -161,6 +161,18 @@ __attribute__((target("avx2"))) void tile_avx2(std::uint32_t *out, const std::ui
         copy_pixels(out + n + width, old + width, rest);
     }
 }
+
+// n pixels (at least 8) of colour c from `to` on, eight to a store, the last eight
+// overlapping the ones before.
+__attribute__((target("avx2"))) void fill_avx2(std::uint32_t *to, long long n, std::uint32_t c)
+{
+    const __m256i v = _mm256_set1_epi32(static_cast<int>(c));
+    long long i = 0;
+    for (; i + 8 <= n; i += 8)
+        store(to + i, v);
+    if (i < n)
+        store(to + n - 8, v);
+}
 #endif
 
 // Row `row` of the strip, its copy on the right included (2 schermox pixels), as
@@ -267,6 +279,18 @@ bool may_overlap(BITMAP *p, BITMAP *q)
     return a.first < b.second && b.first < a.second;
 }
 
+// n pixels of colour c from `to` on.
+void fill_pixels(std::uint32_t *to, long long n, std::uint32_t c)
+{
+#if defined(__x86_64__)
+    if (wide_tiles && n >= 8) {
+        fill_avx2(to, n, c);
+        return;
+    }
+#endif
+    std::fill(to, to + n, c);
+}
+
 // The columns [begin, end) of a result row that a stretch writes, and whether it wrote
 // the mask colour there.
 struct Written {
@@ -309,14 +333,18 @@ Written stretch_row(const std::uint32_t *strip, int sx, int dx, int y, int dw, s
         }
         return {begin, end, holes};
     }
-    // Widened twice or more: runs of equal pixels, each lasting until r reaches dw.
+    // Widened twice or more: runs of equal pixels, each lasting until r reaches dw, the
+    // whole of (dw - r) / sw rounded up. After the first run r is below sw, and that is
+    // dw / sw, and one more while r is below dw % sw.
+    const long long base = dw / sw, rest = dw % sw;
+    long long run = (dw - r + sw - 1) / sw;
     for (long long x = begin; x < end; q++) {
-        const long long run = (dw - r + sw - 1) / sw;
         const long long stop = std::min(end, x + run);
         holes |= src[q] == kMaskPixel;
-        std::fill(out + x, out + stop, src[q]);
+        fill_pixels(out + x, stop - x, src[q]);
         r += run * sw - dw;
         x = stop;
+        run = base + (r < rest);
     }
     return {begin, end, holes};
 }
