@@ -51,6 +51,12 @@ int scorrimentox[kRows] = {};
 int scorrimentoy[kRows] = {};
 int immy1 = 0;
 int a = 0;
+bool wide_rows =
+#if defined(__x86_64__)
+    (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#else
+    false;
+#endif
 
 // The offsets run between 2 schermox - w and 2 schermox + w, well beyond the strip, so a
 // row samples the strip as if it repeated sideways: it starts at the offset taken
@@ -109,9 +115,6 @@ bool has_holes(const std::uint32_t *p, int n)
 }
 
 #if defined(__x86_64__)
-// Whether the tiling takes its AVX2 form, where the processor has it.
-const bool wide_tiles = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-
 __attribute__((target("avx2"))) inline __m256i load(const std::uint32_t *p)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
@@ -207,7 +210,7 @@ const std::uint32_t *tile_row(BITMAP *img, int row, int first, int second, std::
     const auto n = static_cast<std::size_t>(schermox);
     std::uint32_t *const out = line ? line : strip;
 #if defined(__x86_64__)
-    if (wide_tiles) {
+    if (wide_rows) {
         tile_avx2(out, strip, src, count, width, n);
     } else
 #endif
@@ -283,7 +286,7 @@ bool may_overlap(BITMAP *p, BITMAP *q)
 void fill_pixels(std::uint32_t *to, long long n, std::uint32_t c)
 {
 #if defined(__x86_64__)
-    if (wide_tiles && n >= 8) {
+    if (wide_rows && n >= 8) {
         fill_avx2(to, n, c);
         return;
     }
