@@ -125,38 +125,57 @@ __attribute__((target("avx2"))) inline void store(std::uint32_t *p, __m256i v)
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v);
 }
 
+// Eight pixels of the tiling below, from column x on.
+__attribute__((target("avx2"))) inline void tile8(std::uint32_t *out, const std::uint32_t *old,
+                                                  const std::uint32_t *last,
+                                                  const std::uint32_t *earlier, int count,
+                                                  std::size_t n, int x)
+{
+    const __m256i mask = _mm256_set1_epi32(static_cast<int>(kMaskPixel));
+    __m256i p = load(last + x);
+    __m256i hole = _mm256_cmpeq_epi32(p, mask);
+    if (!_mm256_testz_si256(hole, hole)) {
+        if (count == 2) {
+            p = _mm256_blendv_epi8(p, load(earlier + x), hole);
+            hole = _mm256_cmpeq_epi32(p, mask);
+        }
+        p = _mm256_blendv_epi8(p, load(old + x), hole);
+    }
+    store(out + x, p);
+    store(out + n + x, p);
+}
+
 // The tiling of one strip row in a single pass over the picture: eight pixels of the
 // last draw's row at a time, stored straight into both halves of `out` where none of
 // them is the mask colour (the usual case, found with one compare); where some are, the
 // earlier draw's pixels and then the strip's own (`old`, the left half, which the right
-// half equals) show through them. Columns from `width` on keep `old`.
+// half equals) show through them. Columns from `width` on keep `old`. A store that
+// straddles two cache lines costs nearly two, and Allegro's rows start 16 bytes into
+// one, so after the first eight pixels the stores are lined up on 32 bytes of the left
+// half (and of the right one where the strip's width is a multiple of 8), and the last
+// eight overlap the ones before: made again from the same pixels, they come out the
+// same, the strip's own included, since a pixel already tiled tiles to itself.
 __attribute__((target("avx2"))) void tile_avx2(std::uint32_t *out, const std::uint32_t *old,
                                                const std::uint32_t *const *src, int count,
                                                int width, std::size_t n)
 {
-    const __m256i mask = _mm256_set1_epi32(static_cast<int>(kMaskPixel));
     const std::uint32_t *const last = src[count - 1], *const earlier = src[0];
-    int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        __m256i p = load(last + x);
-        __m256i hole = _mm256_cmpeq_epi32(p, mask);
-        if (!_mm256_testz_si256(hole, hole)) {
-            if (count == 2) {
-                p = _mm256_blendv_epi8(p, load(earlier + x), hole);
-                hole = _mm256_cmpeq_epi32(p, mask);
-            }
-            p = _mm256_blendv_epi8(p, load(old + x), hole);
+    if (width >= 8) {
+        tile8(out, old, last, earlier, count, n, 0);
+        int x = static_cast<int>((32 - (reinterpret_cast<std::uintptr_t>(out) & 31)) / 4);
+        for (; x + 8 <= width; x += 8)
+            tile8(out, old, last, earlier, count, n, x);
+        if (x < width)
+            tile8(out, old, last, earlier, count, n, width - 8);
+    } else {
+        for (int x = 0; x < width; x++) {
+            std::uint32_t p = last[x];
+            if (p == kMaskPixel && count == 2)
+                p = earlier[x];
+            if (p == kMaskPixel)
+                p = old[x];
+            out[x] = out[n + x] = p;
         }
-        store(out + x, p);
-        store(out + n + x, p);
-    }
-    for (; x < width; x++) {
-        std::uint32_t p = last[x];
-        if (p == kMaskPixel && count == 2)
-            p = earlier[x];
-        if (p == kMaskPixel)
-            p = old[x];
-        out[x] = out[n + x] = p;
     }
     if (out != old) {
         const std::size_t rest = n - static_cast<std::size_t>(width);
@@ -165,12 +184,14 @@ __attribute__((target("avx2"))) void tile_avx2(std::uint32_t *out, const std::ui
     }
 }
 
-// n pixels (at least 8) of colour c from `to` on, eight to a store, the last eight
-// overlapping the ones before.
+// n pixels (at least 8) of colour c from `to` on, eight to a store: the first eight,
+// then on from the first 32-byte boundary after them, and the last eight overlapping
+// the ones before.
 __attribute__((target("avx2"))) void fill_avx2(std::uint32_t *to, long long n, std::uint32_t c)
 {
     const __m256i v = _mm256_set1_epi32(static_cast<int>(c));
-    long long i = 0;
+    store(to, v);
+    auto i = static_cast<long long>((32 - (reinterpret_cast<std::uintptr_t>(to) & 31)) / 4);
     for (; i + 8 <= n; i += 8)
         store(to + i, v);
     if (i < n)
