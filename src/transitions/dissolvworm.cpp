@@ -195,6 +195,7 @@ bool start_run(BITMAP *dest, BITMAP *imgA, int colA, BITMAP *imgB, int w, int h,
         capture_deferred = true;
     } else {
         diswormdest4 = make_bitmap(cw, h);
+        fault_in(diswormdest4);
         if (!diswormdest3 || !diswormdest4) {
             end_run();
             return false;
