@@ -465,11 +465,8 @@ void compose_tiles(std::uint32_t *const *, std::uint32_t *const *, const std::ui
 #endif
 
 #ifdef VEMO_GATHER_ROWS
-// Row y of a frame whose columns all fell the same rows since the previous frame: where a
-// column covers the row (y at or below its drop, in drop_at) the previous frame's row
-// that many rows up, `above` (null where no column covers the row), B's row `in` (or the
-// plain colour col for a null one) elsewhere. `all` says that every column covers it.
-// Stored in the frame's row `out` and, for a non-null `seen`, in dest's row, in one pass.
+// Eight pixels of shifted_row from x on: mode 0 takes B's alone, 1 the row above alone,
+// 2 each pixel from the one or the other as its column covers row y (next is y + 1).
 __attribute__((target("avx2"))) inline void shifted_eight(std::uint32_t *out, std::uint32_t *seen,
                                                           const std::uint32_t *above,
                                                           const std::uint32_t *in, __m256i plain,
@@ -493,6 +490,11 @@ __attribute__((target("avx2"))) inline void shifted_eight(std::uint32_t *out, st
                             : _mm256_blendv_epi8(b_at(in, plain, x), a, covered));
 }
 
+// Row y of a frame whose columns all fell the same rows since the previous frame: where a
+// column covers the row (y at or below its drop, in drop_at) the previous frame's row
+// that many rows up, `above` (null where no column covers the row), B's row `in` (or the
+// plain colour col for a null one) elsewhere. `all` says that every column covers it.
+// Stored in the frame's row `out` and, for a non-null `seen`, in dest's row, in one pass.
 __attribute__((target("avx2"))) void shifted_row(std::uint32_t *out, std::uint32_t *seen,
                                                  const std::uint32_t *above,
                                                  const std::uint32_t *in, std::uint32_t col, int y,
