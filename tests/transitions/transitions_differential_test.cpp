@@ -165,8 +165,7 @@ void compare_fade(const FadeCase &c, unsigned seed)
     const int ww = c.dw ? c.dw : c.w, wh = c.dh ? c.dh : c.h;
     BITMAP *work = placed(rng, noise(rng, ww, wh, 0.1), c.offset);
     const int low = c.dest_covers ? 0 : 1 - ww, short_by = c.dest_covers ? 0 : 1 - wh;
-    BITMAP *dest = placed(rng,
-                          noise(rng, ww + pick(rng, low, 4), wh + pick(rng, short_by, 4), 0.1),
+    BITMAP *dest = placed(rng, noise(rng, ww + pick(rng, low, 4), wh + pick(rng, short_by, 4), 0.1),
                           c.offset + 2 * (c.offset > 0));
     if (c.work_at >= 0)
         work = in_page(rng, work, c.work_at);
