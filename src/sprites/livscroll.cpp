@@ -51,6 +51,12 @@ int scorrimentox[kRows] = {};
 int scorrimentoy[kRows] = {};
 int immy1 = 0;
 int a = 0;
+bool wide_rows =
+#if defined(__x86_64__)
+    (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#else
+    false;
+#endif
 
 // The offsets run between 2 schermox - w and 2 schermox + w, well beyond the strip, so a
 // row samples the strip as if it repeated sideways: it starts at the offset taken
@@ -108,6 +114,91 @@ bool has_holes(const std::uint32_t *p, int n)
     return holes != 0;
 }
 
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) inline __m256i load(const std::uint32_t *p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+__attribute__((target("avx2"))) inline void store(std::uint32_t *p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v);
+}
+
+// Eight pixels of the tiling below, from column x on.
+__attribute__((target("avx2"))) inline void tile8(std::uint32_t *out, const std::uint32_t *old,
+                                                  const std::uint32_t *last,
+                                                  const std::uint32_t *earlier, int count,
+                                                  std::size_t n, int x)
+{
+    const __m256i mask = _mm256_set1_epi32(static_cast<int>(kMaskPixel));
+    __m256i p = load(last + x);
+    __m256i hole = _mm256_cmpeq_epi32(p, mask);
+    if (!_mm256_testz_si256(hole, hole)) {
+        if (count == 2) {
+            p = _mm256_blendv_epi8(p, load(earlier + x), hole);
+            hole = _mm256_cmpeq_epi32(p, mask);
+        }
+        p = _mm256_blendv_epi8(p, load(old + x), hole);
+    }
+    store(out + x, p);
+    store(out + n + x, p);
+}
+
+// The tiling of one strip row in a single pass over the picture: eight pixels of the
+// last draw's row at a time, stored straight into both halves of `out` where none of
+// them is the mask colour (the usual case, found with one compare); where some are, the
+// earlier draw's pixels and then the strip's own (`old`, the left half, which the right
+// half equals) show through them. Columns from `width` on keep `old`. A store that
+// straddles two cache lines costs nearly two, and Allegro's rows start 16 bytes into
+// one, so after the first eight pixels the stores are lined up on 32 bytes of the left
+// half (and of the right one where the strip's width is a multiple of 8), and the last
+// eight overlap the ones before: made again from the same pixels, they come out the
+// same, the strip's own included, since a pixel already tiled tiles to itself.
+__attribute__((target("avx2"))) void tile_avx2(std::uint32_t *out, const std::uint32_t *old,
+                                               const std::uint32_t *const *src, int count,
+                                               int width, std::size_t n)
+{
+    const std::uint32_t *const last = src[count - 1], *const earlier = src[0];
+    if (width >= 8) {
+        tile8(out, old, last, earlier, count, n, 0);
+        int x = static_cast<int>((32 - (reinterpret_cast<std::uintptr_t>(out) & 31)) / 4);
+        for (; x + 8 <= width; x += 8)
+            tile8(out, old, last, earlier, count, n, x);
+        if (x < width)
+            tile8(out, old, last, earlier, count, n, width - 8);
+    } else {
+        for (int x = 0; x < width; x++) {
+            std::uint32_t p = last[x];
+            if (p == kMaskPixel && count == 2)
+                p = earlier[x];
+            if (p == kMaskPixel)
+                p = old[x];
+            out[x] = out[n + x] = p;
+        }
+    }
+    if (out != old) {
+        const std::size_t rest = n - static_cast<std::size_t>(width);
+        copy_pixels(out + width, old + width, rest);
+        copy_pixels(out + n + width, old + width, rest);
+    }
+}
+
+// n pixels (at least 8) of colour c from `to` on, eight to a store: the first eight,
+// then on from the first 32-byte boundary after them, and the last eight overlapping
+// the ones before.
+__attribute__((target("avx2"))) void fill_avx2(std::uint32_t *to, long long n, std::uint32_t c)
+{
+    const __m256i v = _mm256_set1_epi32(static_cast<int>(c));
+    store(to, v);
+    auto i = static_cast<long long>((32 - (reinterpret_cast<std::uintptr_t>(to) & 31)) / 4);
+    for (; i + 8 <= n; i += 8)
+        store(to + i, v);
+    if (i < n)
+        store(to + n - 8, v);
+}
+#endif
+
 // Row `row` of the strip, its copy on the right included (2 schermox pixels), as
 // draw_sprite(bmp2, img, 0, first) and then draw_sprite(bmp2, img, 0, second) leave it,
 // clipped to the strip's left half, with every pixel they write written to the copy as
@@ -139,17 +230,24 @@ const std::uint32_t *tile_row(BITMAP *img, int row, int first, int second, std::
         return strip;   // neither draw reaches the row, which stays as it is
     const auto n = static_cast<std::size_t>(schermox);
     std::uint32_t *const out = line ? line : strip;
-    if (width == schermox && !has_holes(src[count - 1], width)) {
-        // The last draw covers the row.
-        copy_pixels(out, src[count - 1], n);
-        copy_pixels(out + n, src[count - 1], n);
-    } else {
-        if (line)
-            copy_pixels(line, strip, n);
-        for (int i = 0; i < count; i++)
-            for (int x = 0; x < width; x++)
-                out[x] = src[i][x] != kMaskPixel ? src[i][x] : out[x];
-        copy_pixels(out + n, out, n);
+#if defined(__x86_64__)
+    if (wide_rows) {
+        tile_avx2(out, strip, src, count, width, n);
+    } else
+#endif
+    {
+        if (width == schermox && !has_holes(src[count - 1], width)) {
+            // The last draw covers the row.
+            copy_pixels(out, src[count - 1], n);
+            copy_pixels(out + n, src[count - 1], n);
+        } else {
+            if (line)
+                copy_pixels(line, strip, n);
+            for (int i = 0; i < count; i++)
+                for (int x = 0; x < width; x++)
+                    out[x] = src[i][x] != kMaskPixel ? src[i][x] : out[x];
+            copy_pixels(out + n, out, n);
+        }
     }
     if (line)
         write_pixels(strip, line, 2 * n, true);
@@ -205,6 +303,18 @@ bool may_overlap(BITMAP *p, BITMAP *q)
     return a.first < b.second && b.first < a.second;
 }
 
+// n pixels of colour c from `to` on.
+void fill_pixels(std::uint32_t *to, long long n, std::uint32_t c)
+{
+#if defined(__x86_64__)
+    if (wide_rows && n >= 8) {
+        fill_avx2(to, n, c);
+        return;
+    }
+#endif
+    std::fill(to, to + n, c);
+}
+
 // The columns [begin, end) of a result row that a stretch writes, and whether it wrote
 // the mask colour there.
 struct Written {
@@ -247,14 +357,18 @@ Written stretch_row(const std::uint32_t *strip, int sx, int dx, int y, int dw, s
         }
         return {begin, end, holes};
     }
-    // Widened twice or more: runs of equal pixels, each lasting until r reaches dw.
+    // Widened twice or more: runs of equal pixels, each lasting until r reaches dw, the
+    // whole of (dw - r) / sw rounded up. After the first run r is below sw, and that is
+    // dw / sw, and one more while r is below dw % sw.
+    const long long base = dw / sw, rest = dw % sw;
+    long long run = (dw - r + sw - 1) / sw;
     for (long long x = begin; x < end; q++) {
-        const long long run = (dw - r + sw - 1) / sw;
         const long long stop = std::min(end, x + run);
         holes |= src[q] == kMaskPixel;
-        std::fill(out + x, out + stop, src[q]);
+        fill_pixels(out + x, stop - x, src[q]);
         r += run * sw - dw;
         x = stop;
+        run = base + (r < rest);
     }
     return {begin, end, holes};
 }

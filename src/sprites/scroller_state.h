@@ -21,6 +21,10 @@ extern int scorrimentoy[kRows];   // vertical destination offset of each row
 extern int immy1;                 // vertical scroll offset, in -h .. 0
 extern int a;                     // row counter
 
+// Whether the strip's rows are tiled and the widened rows filled in their AVX2 form, on
+// where the processor has it; tests turn it off to see the other.
+extern bool wide_rows;
+
 // Column of bmp2 where a row with horizontal offset `offset` starts sampling; its
 // schermox-wide span lies inside bmp2.
 int strip_x(int offset);

@@ -223,12 +223,22 @@ const Size kSizes[] = {
     {"narrow and tall", 2, 8, 200, 400, 80, 480, 6, 6},
 };
 
+// In both forms of the strip's tiling and the widened rows' fills: the AVX2 one (where
+// the processor has it) and the plain one.
 TEST(LivscrollDifferential, EverySizeClass)
 {
     start_allegro();
-    unsigned seed = 20261218u;
-    for (const Size &size : kSizes)
-        compare(seed++, size, size.runs, 32, 32);
+    const bool had = mine::wide_rows;
+    for (const bool wide : {true, false}) {
+        if (wide && !had)
+            continue;
+        SCOPED_TRACE(wide ? "AVX2 rows" : "plain rows");
+        mine::wide_rows = wide;
+        unsigned seed = 20261218u;
+        for (const Size &size : kSizes)
+            compare(seed++, size, size.runs, 32, 32);
+    }
+    mine::wide_rows = had;
 }
 
 TEST(LivscrollDifferential, OtherColourDepths)
