@@ -156,6 +156,8 @@ struct FadeCase {
     int levels;       // calls, the level stepping through 0 .. 255 and beyond
     int offset = 0;   // work and dest as sub-bitmaps this many pixels into wider ones
     int work_at = -1, dest_at = -1;   // work and dest with rows this many bytes into a page
+    bool dest_covers = false;         // dest at least work's size (the show in the walk)
+    bool dest_is_work = false;        // the frame shown on work itself
 };
 
 void compare_fade(const FadeCase &c, unsigned seed)
@@ -163,7 +165,8 @@ void compare_fade(const FadeCase &c, unsigned seed)
     std::mt19937 rng(seed);
     const int ww = c.dw ? c.dw : c.w, wh = c.dh ? c.dh : c.h;
     BITMAP *work = placed(rng, noise(rng, ww, wh, 0.1), c.offset);
-    BITMAP *dest = placed(rng, noise(rng, pick(rng, 1, ww + 4), pick(rng, 1, wh + 4), 0.1),
+    const int low = c.dest_covers ? 0 : 1 - ww, short_by = c.dest_covers ? 0 : 1 - wh;
+    BITMAP *dest = placed(rng, noise(rng, ww + pick(rng, low, 4), wh + pick(rng, short_by, 4), 0.1),
                           c.offset + 2 * (c.offset > 0));
     if (c.work_at >= 0)
         work = in_page(rng, work, c.work_at);
@@ -175,7 +178,11 @@ void compare_fade(const FadeCase &c, unsigned seed)
         set_clip_rect(dest, pick(rng, 0, dest->w / 3), pick(rng, 0, dest->h / 3),
                       pick(rng, dest->w / 2, dest->w), pick(rng, dest->h / 2, dest->h));
     }
-    BITMAP *work_ref = copy_of(work), *dest_ref = copy_of(dest);
+    if (c.dest_is_work) {
+        drop(dest);
+        dest = work;
+    }
+    BITMAP *work_ref = copy_of(work), *dest_ref = c.dest_is_work ? work_ref : copy_of(dest);
     set_clip_rect(work_ref, work->cl, work->ct, work->cr - 1, work->cb - 1);
     set_clip_rect(dest_ref, dest->cl, dest->ct, dest->cr - 1, dest->cb - 1);
     Picture a = picture(rng, c.w, c.h), b = picture(rng, c.w, c.h);
@@ -195,8 +202,11 @@ void compare_fade(const FadeCase &c, unsigned seed)
     EXPECT_EQ(fade::dissflag, reference_fade::dissflag);
     release(a);
     release(b);
-    for (BITMAP *bmp : {work, dest, work_ref, dest_ref})
+    for (BITMAP *bmp : {work, work_ref})
         drop(bmp);
+    if (!c.dest_is_work)
+        for (BITMAP *bmp : {dest, dest_ref})
+            drop(bmp);
 }
 }
 
@@ -219,6 +229,14 @@ TEST(TransitionsDifferential, FadeMatchesTheTranslucentSpriteDraws)
         // Rows at the places glibc's heap and fresh pages give, and 4 bytes off 32.
         {"dest 16 bytes after work", 640, 40, 0, 0, false, 40, 0, 16, 32},
         {"rows 4 bytes off 32, clipped", 61, 30, 0, 0, true, 300, 0, 4, 4092},
+        // dest as large as work: the show's copy runs in the composing walk, or apart
+        // where dest's rows start just after work's modulo 4 KiB.
+        {"dest covers work", 61, 29, 0, 0, false, 300, 0, -1, -1, true},
+        {"dest covers work, sub-bitmaps", 45, 17, 0, 0, false, 300, 3, -1, -1, true},
+        {"dest covers work, 16 bytes after it", 640, 21, 0, 0, false, 40, 0, 16, 32, true},
+        {"dest covers work, 16 bytes before it", 77, 23, 0, 0, false, 300, 0, 32, 16, true},
+        {"dest covers work, rows 4 bytes off 32", 39, 9, 0, 0, false, 300, 0, 4, 4092, true},
+        {"dest is work", 40, 24, 0, 0, false, 300, 2, -1, -1, true, true},
     };
     // The row loops for AVX-512 and for AVX2 where the processor has them, and the plain
     // ones.
