@@ -3,8 +3,7 @@
 // The caller steps the level; the fade keeps no run of its own.
 //
 // The usual case (32-bit memory bitmaps) is one pass over the rows: each row of work is
-// first copied to dest, as the show's blit would (inside the composing walk itself where
-// the two cover the same columns), then composed anew from black, A and B
+// first copied to dest, as the show's blit would, then composed anew from black, A and B
 // with Allegro's 32-bit translucency arithmetic written out, skipping magenta as the
 // translucent sprite draw does. A plain colour is read as a constant, never made into a
 // bitmap. Anything else (other depths, video bitmaps, clipping switched off, bitmaps that
@@ -208,12 +207,6 @@ void compose_row_wide(std::uint32_t *out, const Layer &la, const Layer &lb, int 
 {
     compose_row(out, la, lb, y, x0, x1);
 }
-
-bool compose_row_shown_wide(std::uint32_t *out, std::uint32_t *shown, const Layer &la,
-                            const Layer &lb, int y, int x0, int x1)
-{
-    return compose_row_shown(out, shown, la, lb, y, x0, x1);
-}
 }
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -278,13 +271,7 @@ void compose_row_plain(std::uint32_t *out, const Layer &la, const Layer &lb, int
 {
     sse2::compose_row(out, la, lb, y, x0, x1);
 }
-bool compose_row_shown_plain(std::uint32_t *out, std::uint32_t *shown, const Layer &la,
-                             const Layer &lb, int y, int x0, int x1)
-{
-    return sse2::compose_row_shown(out, shown, la, lb, y, x0, x1);
-}
 constexpr auto compose_row_avx2 = avx2::compose_row_wide;
-constexpr auto compose_row_shown_avx2 = avx2::compose_row_shown_wide;
 constexpr auto compose_row_avx512 = avx512::compose_row_widest;
 #else
 namespace plain {
@@ -294,13 +281,7 @@ void compose_row_plain(std::uint32_t *out, const Layer &la, const Layer &lb, int
 {
     plain::compose_row(out, la, lb, y, x0, x1);
 }
-bool compose_row_shown_plain(std::uint32_t *out, std::uint32_t *shown, const Layer &la,
-                             const Layer &lb, int y, int x0, int x1)
-{
-    return plain::compose_row_shown(out, shown, la, lb, y, x0, x1);
-}
 constexpr auto compose_row_avx2 = compose_row_plain;
-constexpr auto compose_row_shown_avx2 = compose_row_shown_plain;
 constexpr auto compose_row_avx512 = compose_row_plain;
 #endif
 
@@ -330,23 +311,11 @@ void one_pass(BITMAP *work, BITMAP *dest, const Layer &la, const Layer &lb, int 
     const auto compose = widest_rows ? compose_row_avx512
                          : wide_rows ? compose_row_avx2
                                      : compose_row_plain;
-    // Where the show and the composing cover the same columns, a row's copy runs inside
-    // its composing walk (compose_row_shown), which hides the copy behind the blend's
-    // arithmetic. (The AVX-512 rows keep the copy apart.)
-    const auto compose_shown = widest_rows ? nullptr
-                               : wide_rows ? compose_row_shown_avx2
-                                           : compose_row_shown_plain;
-    const bool same_columns = sx0 == cx0 && sx1 == cx1 && cx0 < cx1;
     for (int y = y0; y < y1; y++) {
         std::uint32_t *row = row32(work, y);
-        const bool shown = y >= sy0 && y < sy1 && sx0 < sx1;
-        const bool composed = y >= cy0 && y < cy1 && cx0 < cx1;
-        if (shown && composed && same_columns && compose_shown &&
-            compose_shown(row, row32(dest, y), la, lb, y, cx0, cx1))
-            continue;
-        if (shown)
+        if (y >= sy0 && y < sy1 && sx0 < sx1)
             copy_pixels(row32(dest, y) + sx0, row + sx0, sx1 - sx0);
-        if (composed)
+        if (y >= cy0 && y < cy1 && cx0 < cx1)
             compose(row, la, lb, y, cx0, cx1);
     }
 }

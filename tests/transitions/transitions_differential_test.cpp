@@ -156,7 +156,7 @@ struct FadeCase {
     int levels;       // calls, the level stepping through 0 .. 255 and beyond
     int offset = 0;   // work and dest as sub-bitmaps this many pixels into wider ones
     int work_at = -1, dest_at = -1;   // work and dest with rows this many bytes into a page
-    bool dest_covers = false;         // dest at least work's size (the show in the walk)
+    bool dest_covers = false;         // dest at least work's size
     bool dest_is_work = false;        // the frame shown on work itself
 };
 
@@ -229,8 +229,8 @@ TEST(TransitionsDifferential, FadeMatchesTheTranslucentSpriteDraws)
         // Rows at the places glibc's heap and fresh pages give, and 4 bytes off 32.
         {"dest 16 bytes after work", 640, 40, 0, 0, false, 40, 0, 16, 32},
         {"rows 4 bytes off 32, clipped", 61, 30, 0, 0, true, 300, 0, 4, 4092},
-        // dest as large as work: the show's copy runs in the composing walk, or apart
-        // where dest's rows start just after work's modulo 4 KiB.
+        // dest as large as work, so that the show copies whole rows, at the row
+        // placements above; and the frame shown on work itself.
         {"dest covers work", 61, 29, 0, 0, false, 300, 0, -1, -1, true},
         {"dest covers work, sub-bitmaps", 45, 17, 0, 0, false, 300, 3, -1, -1, true},
         {"dest covers work, 16 bytes after it", 640, 21, 0, 0, false, 40, 0, 16, 32, true},
