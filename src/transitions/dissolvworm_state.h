@@ -8,7 +8,9 @@ namespace vemo2gl::detail::column_dissolve {
 constexpr int kColumns = 10000;   // table size: columns start at x below this
 
 extern int diswormflag;                       // 1 while a run is under way
-extern BITMAP *diswormdest3;                  // the frame being composed, w x h
+extern BITMAP *diswormdest3;                  // the frame being composed, w x h; read back
+                                              // by the next call (moved down), so nothing
+                                              // else may draw into it
 extern BITMAP *diswormdest4;                  // A as the run found it, every column's strip side
                                               // by side: (last column's x + step) x h; for
                                               // one-pixel columns pasted in tiles, made from
