@@ -51,6 +51,9 @@ inline std::uint32_t *row32(BITMAP *bmp, int y)
 // Copies n pixels of a row, from and to not overlapping: what memcpy does, at the same
 // speed whatever distance modulo 4 KiB lies between the two rows.
 void copy_pixels(std::uint32_t *to, const std::uint32_t *from, std::size_t n);
+// Whether the processor runs AVX2 (false off x86-64): the routines' wide forms choose by
+// it once, at start-up.
+bool processor_has_avx2();
 // Whether copy_pixels takes its AVX2 form (where the processor has it) rather than SSE2.
 extern bool wide_row_copy;
 

@@ -15,12 +15,17 @@
 #endif
 
 namespace vemo2gl::detail {
-bool wide_row_copy =
+bool processor_has_avx2()
+{
 #if defined(__x86_64__)
-    (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
 #else
-    false;
+    return false;
 #endif
+}
+
+bool wide_row_copy = processor_has_avx2();
 
 namespace {
 #if defined(__x86_64__)

@@ -51,12 +51,7 @@ int scorrimentox[kRows] = {};
 int scorrimentoy[kRows] = {};
 int immy1 = 0;
 int a = 0;
-bool wide_rows =
-#if defined(__x86_64__)
-    (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-#else
-    false;
-#endif
+bool wide_rows = processor_has_avx2();
 
 // The offsets run between 2 schermox - w and 2 schermox + w, well beyond the strip, so a
 // row samples the strip as if it repeated sideways: it starts at the offset taken

@@ -31,7 +31,7 @@
 namespace vemo2gl::detail::turn {
 bool gather_rows =
 #ifdef VEMO_TURN_GATHER
-    (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    processor_has_avx2();
 #else
     false;
 #endif

@@ -47,7 +47,7 @@ void copy_span(std::uint32_t *to, const std::uint32_t *from, int x0, int x1)
 
 #if defined(__x86_64__)
 // Where the processor has AVX2, rows are copied to work and dest in one loop.
-const bool has_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+const bool has_avx2 = processor_has_avx2();
 
 __attribute__((target("avx2"))) inline __m256i load8(const std::uint32_t *p)
 {

@@ -31,8 +31,7 @@ namespace {
 bool has_avx2()
 {
 #ifdef VEMO_AVX2_ROWS
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    return vemo2gl::detail::processor_has_avx2();
 #else
     return false;
 #endif

@@ -62,7 +62,7 @@ int diswra = 0;
 int diswormw = 0, diswormh = 0, diswormstep = 0;
 bool gathered_rows =
 #ifdef VEMO_GATHER_ROWS
-    (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    processor_has_avx2();
 #else
     false;
 #endif
