@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #if defined(__x86_64__)
 #define VEMO_TURN_GATHER 1
@@ -179,63 +180,134 @@ __attribute__((target("avx2"))) inline __m256i gather8(const int *base, __m256i 
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
 
-// Eight pixels a gather: positions for lanes 0..7 made once (wrapping, as the
-// step-by-step sums wrap), each lane's row and column found by shifting, the pixels
-// gathered and merged over dest under the mask colour. Two gathers a step while the row
-// lasts, so that the second need not wait for the first; the last few pixels go one by
-// one.
-template <bool kLoads>
-__attribute__((target("avx2"))) void draw(const Source &src, const Span &s)
+// How a row's steps find their pixels: all gathered from the sprite; taken from the
+// runs where every row a step reaches is runs (checked step by step), gathered where
+// not; all from the runs (the whole row reaches runs only); and so, with no mask colour
+// among those runs, stored without looking at dest.
+enum class Fetch { kGathered, kChecked, kRuns, kSolidRuns };
+
+template <typename T>
+__attribute__((target("avx2"))) inline __m256i eight_from(const T *p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+// The eight pixels of a step whose lanes show sprite pixels (u >> 16, v >> 16); `top` is
+// the v of the lane on the topmost row, `reach` how much further down the bottommost
+// lies (v moves by no more than a row a pixel, so the lanes reach eight rows at most).
+// From the runs, each lane's colour is its row's first or second by its column, the
+// three tables read once from the topmost row on and spread to the lanes by their row.
+template <bool kLoads, Fetch kFetch>
+__attribute__((target("avx2"))) inline __m256i pixels8(const int *base, __m256i pitch, __m256i u,
+                                                       __m256i v, std::uint32_t top,
+                                                       std::uint32_t reach, const Runs &runs)
+{
+    const __m256i row = _mm256_srai_epi32(v, 16), column = _mm256_srai_epi32(u, 16);
+    if (kFetch != Fetch::kGathered) {
+        const int lo = whole(static_cast<fixed>(top));
+        if (kFetch != Fetch::kChecked ||
+            runs.next_mixed[lo] > whole(static_cast<fixed>(top + reach))) {
+            const __m256i at = _mm256_sub_epi32(row, _mm256_set1_epi32(lo));
+            const __m256i first = _mm256_permutevar8x32_epi32(eight_from(runs.first + lo), at);
+            const __m256i second = _mm256_permutevar8x32_epi32(eight_from(runs.second + lo), at);
+            const __m256i split = _mm256_permutevar8x32_epi32(eight_from(runs.split + lo), at);
+            return _mm256_blendv_epi8(second, first, _mm256_cmpgt_epi32(split, column));
+        }
+    }
+    return gather8<kLoads>(base, _mm256_add_epi32(_mm256_mullo_epi32(row, pitch), column));
+}
+
+// Eight pixels over dest at `to`, the mask colour skipped (where it may be there).
+template <Fetch kFetch>
+__attribute__((target("avx2"))) inline void put8(std::uint32_t *at, __m256i p, __m256i mask)
+{
+    auto *to = reinterpret_cast<__m256i *>(at);
+    if (kFetch != Fetch::kSolidRuns)
+        p = _mm256_blendv_epi8(p, _mm256_loadu_si256(to), _mm256_cmpeq_epi32(p, mask));
+    _mm256_storeu_si256(to, p);
+}
+
+// Eight pixels a step: positions for lanes 0..7 made once (wrapping, as the step-by-step
+// sums wrap), each lane's row and column found by shifting, the pixels gathered (or
+// taken from the runs) and merged over dest under the mask colour. A store that
+// straddles two cache lines costs nearly two, so after the first eight pixels the steps
+// are lined up on 32 bytes of dest, and the last eight overlap the ones before: made
+// again from the same positions over what the first made, they come out the same. Two
+// steps at a time while the row lasts, so that the second gather need not wait for the
+// first. Rows shorter than a step go one pixel at a time.
+template <bool kLoads, Fetch kFetch>
+__attribute__((target("avx2"))) void draw(const Source &src, const Span &s, const Runs *runs_of)
 {
     // Copied out first: the stores through `out` could otherwise be taken to change them.
     std::uint32_t *const out = s.out;
     const int n = s.n;
+    if (n < 8) {
+        draw_plain(src, s);
+        return;
+    }
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i u =
-        _mm256_add_epi32(_mm256_set1_epi32(s.u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(s.du)));
-    __m256i v =
-        _mm256_add_epi32(_mm256_set1_epi32(s.v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(s.dv)));
-    const __m256i step_u = _mm256_set1_epi32(wrapped_product(8, s.du));
-    const __m256i step_v = _mm256_set1_epi32(wrapped_product(8, s.dv));
+    const __m256i lane_u = _mm256_mullo_epi32(lane, _mm256_set1_epi32(s.du));
+    const __m256i lane_v = _mm256_mullo_epi32(lane, _mm256_set1_epi32(s.dv));
     const __m256i pitch = _mm256_set1_epi32(src.pitch);
     const __m256i mask = _mm256_set1_epi32(static_cast<int>(kMaskPixel));
     const auto *base = reinterpret_cast<const int *>(src.base);
+    const Runs runs = kFetch != Fetch::kGathered ? *runs_of : Runs{};
+    // The topmost lane's v at a step (lane 7's where v falls along the row), and how far
+    // below it the bottommost lane's lies.
+    const auto seven_dv = static_cast<std::uint32_t>(wrapped_product(7, s.dv));
+    const std::uint32_t reach = s.dv < 0 ? 0u - seven_dv : seven_dv;
+    const std::uint32_t top_lane = s.dv < 0 ? seven_dv : 0;
+    // The eight pixels from k on.
+    auto at_u = [&](int k) { return plus(s.u, wrapped_product(k, s.du)); };
+    auto at_v = [&](int k) { return plus(s.v, wrapped_product(k, s.dv)); };
+    const int lined_up =
+        static_cast<int>((8 - ((reinterpret_cast<std::uintptr_t>(out) >> 2) & 7)) & 7);
     int k = 0;
-    const __m256i half_u = _mm256_set1_epi32(wrapped_product(8, s.du));
-    const __m256i half_v = _mm256_set1_epi32(wrapped_product(8, s.dv));
+    if (lined_up != 0) {
+        const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(s.u), lane_u);
+        const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(s.v), lane_v);
+        put8<kFetch>(out,
+                     pixels8<kLoads, kFetch>(base, pitch, u, v,
+                                             static_cast<std::uint32_t>(s.v) + top_lane, reach,
+                                             runs),
+                     mask);
+        k = lined_up;
+    }
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(at_u(k)), lane_u);
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(at_v(k)), lane_v);
+    auto top = static_cast<std::uint32_t>(at_v(k)) + top_lane;
+    const __m256i step_u = _mm256_set1_epi32(wrapped_product(8, s.du));
+    const __m256i step_v = _mm256_set1_epi32(wrapped_product(8, s.dv));
+    const auto eight_dv = static_cast<std::uint32_t>(wrapped_product(8, s.dv));
     const __m256i two_u = _mm256_set1_epi32(wrapped_product(16, s.du));
     const __m256i two_v = _mm256_set1_epi32(wrapped_product(16, s.dv));
-    __m256i u2 = _mm256_add_epi32(u, half_u), v2 = _mm256_add_epi32(v, half_v);
+    __m256i u2 = _mm256_add_epi32(u, step_u), v2 = _mm256_add_epi32(v, step_v);
     for (; k + 16 <= n; k += 16) {
-        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), pitch),
-                                            _mm256_srai_epi32(u, 16));
-        const __m256i at2 = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v2, 16), pitch),
-                                             _mm256_srai_epi32(u2, 16));
-        const __m256i p = gather8<kLoads>(base, at);
-        const __m256i p2 = gather8<kLoads>(base, at2);
-        auto *to = reinterpret_cast<__m256i *>(out + k);
-        _mm256_storeu_si256(
-            to, _mm256_blendv_epi8(p, _mm256_loadu_si256(to), _mm256_cmpeq_epi32(p, mask)));
-        _mm256_storeu_si256(to + 1, _mm256_blendv_epi8(p2, _mm256_loadu_si256(to + 1),
-                                                       _mm256_cmpeq_epi32(p2, mask)));
+        const __m256i p = pixels8<kLoads, kFetch>(base, pitch, u, v, top, reach, runs);
+        const __m256i p2 =
+            pixels8<kLoads, kFetch>(base, pitch, u2, v2, top + eight_dv, reach, runs);
+        put8<kFetch>(out + k, p, mask);
+        put8<kFetch>(out + k + 8, p2, mask);
         u = _mm256_add_epi32(u, two_u);
         v = _mm256_add_epi32(v, two_v);
         u2 = _mm256_add_epi32(u2, two_u);
         v2 = _mm256_add_epi32(v2, two_v);
+        top += 2 * eight_dv;
     }
-    for (; k + 8 <= n; k += 8) {
-        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), pitch),
-                                            _mm256_srai_epi32(u, 16));
-        const __m256i p = gather8<kLoads>(base, at);
-        auto *to = reinterpret_cast<__m256i *>(out + k);
-        const __m256i hole = _mm256_cmpeq_epi32(p, mask);
-        _mm256_storeu_si256(to, _mm256_blendv_epi8(p, _mm256_loadu_si256(to), hole));
-        u = _mm256_add_epi32(u, step_u);
-        v = _mm256_add_epi32(v, step_v);
+    if (k + 8 <= n) {
+        put8<kFetch>(out + k, pixels8<kLoads, kFetch>(base, pitch, u, v, top, reach, runs), mask);
+        k += 8;
     }
-    if (k < n)
-        draw_plain(src, {out + k, n - k, plus(s.u, wrapped_product(k, s.du)),
-                         plus(s.v, wrapped_product(k, s.dv)), s.du, s.dv});
+    if (k < n) {
+        k = n - 8;
+        u = _mm256_add_epi32(_mm256_set1_epi32(at_u(k)), lane_u);
+        v = _mm256_add_epi32(_mm256_set1_epi32(at_v(k)), lane_v);
+        put8<kFetch>(out + k,
+                     pixels8<kLoads, kFetch>(base, pitch, u, v,
+                                             static_cast<std::uint32_t>(at_v(k)) + top_lane, reach,
+                                             runs),
+                     mask);
+    }
 }
 
 // ---- The outline ---------------------------------------------------------------------
@@ -349,9 +421,48 @@ bool keep_inside(fixed &l, fixed &r, fixed &p, fixed dp, int size, bool shift_af
     }
     return true;
 }
+template <bool kLoads>
+void draw_by(Fetch fetch, const Source &src, const Span &s, const Runs *runs)
+{
+    switch (fetch) {
+    case Fetch::kGathered:
+        return draw<kLoads, Fetch::kGathered>(src, s, runs);
+    case Fetch::kChecked:
+        return draw<kLoads, Fetch::kChecked>(src, s, runs);
+    case Fetch::kRuns:
+        return draw<kLoads, Fetch::kRuns>(src, s, runs);
+    case Fetch::kSolidRuns:
+        return draw<kLoads, Fetch::kSolidRuns>(src, s, runs);
+    }
+}
+
+// How a row whose pixels run from sprite row v = a to v = b (both inside the sprite)
+// finds them.
+Fetch fetch_for(const Runs &runs, fixed a, fixed b)
+{
+    int lo = whole(a), hi = whole(b);
+    if (lo > hi)
+        std::swap(lo, hi);
+    if (runs.next_mixed[lo] <= hi)
+        return Fetch::kChecked;
+    return runs.holes_before[hi + 1] == runs.holes_before[lo] ? Fetch::kSolidRuns : Fetch::kRuns;
+}
+
+// Whether every sprite row from v = a to v = b (either way round, cut to the sprite) is
+// runs, so that nothing of the sprite itself is read there.
+bool all_runs(const Runs &runs, fixed a, fixed b)
+{
+    int lo = whole(a), hi = whole(b);
+    if (lo > hi)
+        std::swap(lo, hi);
+    lo = lo < 0 ? 0 : lo;
+    hi = hi >= runs.rows ? runs.rows - 1 : hi;
+    return lo > hi || runs.next_mixed[lo] > hi;
+}
 }   // namespace
 
-bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixed angle)
+bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixed angle,
+           const Runs *runs)
 {
     if (!gather_rows || !dest || !spr || !plain_32bit(dest) || !plain_32bit(spr) || !dest->clip)
         return false;
@@ -415,6 +526,9 @@ bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixe
                          minus(xs[1], xs[0]) * static_cast<double>(minus(ys[3], ys[0]));
     const fixed du = truncated(minus(ys[3], ys[0]) * 65536.0 * (65536.0 * spr->w) / det_u);
     const fixed dv = truncated(minus(ys[1], ys[0]) * 65536.0 * (65536.0 * spr->h) / det_v);
+    // The runs serve where eight pixels of a row reach no more than eight sprite rows.
+    if (runs && (runs->rows != spr->h || dv > 0x10000 || dv < -0x10000))
+        runs = nullptr;
 
     // The left side runs top -> left -> bottom, the right side top -> right -> bottom;
     // each turns at its middle corner.
@@ -459,11 +573,12 @@ bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixe
         // The sprite's pixels under a row some rows further down, asked for from memory
         // now: a turned row reads the sprite across its rows, where the processor does
         // not foresee the reads. Only for a sprite larger than the nearer caches: one
-        // that they hold is read quicker without.
-        if (prefetch) {
-            constexpr int kAhead = 6;
+        // that they hold is read quicker without, and rows of runs are not read at all.
+        constexpr int kAhead = 6;
+        auto pv = static_cast<std::uint32_t>(plus(v, wrapped_product(kAhead, left.dv)));
+        const fixed pv_end = plus(static_cast<fixed>(pv), wrapped_product(span.n - 1, dv));
+        if (prefetch && !(runs && all_runs(*runs, static_cast<fixed>(pv), pv_end))) {
             auto pu = static_cast<std::uint32_t>(plus(u, wrapped_product(kAhead, left.du)));
-            auto pv = static_cast<std::uint32_t>(plus(v, wrapped_product(kAhead, left.dv)));
             const auto su = static_cast<std::uint32_t>(wrapped_product(4, du));
             const auto sv = static_cast<std::uint32_t>(wrapped_product(4, dv));
             for (int k = 0; k < span.n; k += 4, pu += su, pv += sv) {
@@ -475,14 +590,16 @@ bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixe
                                        at_u);
             }
         }
+        const Fetch fetch =
+            runs ? fetch_for(*runs, v, plus(v, wrapped_product(span.n - 1, dv))) : Fetch::kGathered;
         if (load_rows)
-            draw<true>(src, span);
+            draw_by<true>(fetch, src, span, runs);
         else
-            draw<false>(src, span);
+            draw_by<false>(fetch, src, span, runs);
     }
     return true;
 }
 #else
-bool pivot(BITMAP *, BITMAP *, fixed, fixed, fixed, fixed, fixed) { return false; }
+bool pivot(BITMAP *, BITMAP *, fixed, fixed, fixed, fixed, fixed, const Runs *) { return false; }
 #endif
 }   // namespace vemo2gl::detail::turn

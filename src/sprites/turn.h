@@ -5,6 +5,8 @@
 
 #include <vemo2gl/toolkit.h>
 
+#include <cstdint>
+
 namespace vemo2gl::detail::turn {
 // Whether the processor gathers with AVX2, without which pivot leaves the draw to
 // Allegro; tests turn it off to see that.
@@ -15,13 +17,29 @@ extern bool gather_rows;
 // turn it off and on.
 extern bool load_rows;
 
+// What a caller knows of a sprite whose rows are mostly one or two runs of one colour
+// (the scroller's widened rows): row v is `first[v]` in columns 0 .. split[v] - 1 and
+// `second[v]` from split[v] on (split[v] is the width where the row is one run), for
+// every row that is so; `next_mixed[v]` is the first row at or after v that is not, or
+// `rows` where none is; `holes_before[v]` counts the rows of runs above v (0 .. rows)
+// whose first or second is the mask colour. first, second and split hold rows + 7
+// entries, so that eight can be read from any row on. The draw then takes such rows'
+// pixels from these, not from the sprite.
+struct Runs {
+    int rows;
+    const std::uint32_t *first, *second;
+    const std::int32_t *split, *next_mixed, *holes_before;
+};
+
 // pivot_sprite(dest, spr, x, y, cx, cy, angle) with every argument in 16.16 fixed point:
 // spr turned by `angle` about its point (cx, cy), that point placed at (x, y) of dest,
 // magenta skipped, cut to dest's clipping rectangle. Returns false, having drawn
 // nothing, where it does not apply (no AVX2, bitmaps not both 32-bit and in memory, dest
 // without clipping, a sprite or dest too large for fixed point, rows not evenly spaced);
-// the caller then asks Allegro.
-bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixed angle);
+// the caller then asks Allegro. `runs`, where given, must describe spr's pixels as they
+// are (a table for another number of rows is not used).
+bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixed angle,
+           const Runs *runs = nullptr);
 }
 
 #endif
