@@ -53,6 +53,25 @@ int immy1 = 0;
 int a = 0;
 bool wide_rows = processor_has_avx2();
 
+namespace {
+// The result's rows as the turned draw can take them without reading the result: each
+// row's one or two runs of one colour, recorded while the rows are filled on calls that
+// draw turned (turn.h). Made with bmp3, with room for eight entries from any row on.
+std::vector<std::uint32_t> run_first, run_second;
+std::vector<std::int32_t> run_split, run_next, run_holes;
+bool runs_recorded = false;   // whether they describe bmp3 as the last call left it
+}
+
+const turn::Runs *result_runs()
+{
+    static turn::Runs runs;
+    if (!runs_recorded)
+        return nullptr;
+    runs = {bmp3->h,          run_first.data(), run_second.data(),
+            run_split.data(), run_next.data(),  run_holes.data()};
+    return &runs;
+}
+
 // The offsets run between 2 schermox - w and 2 schermox + w, well beyond the strip, so a
 // row samples the strip as if it repeated sideways: it starts at the offset taken
 // modulo the strip width and reads on into the copy kept to the strip's right.
@@ -71,6 +90,11 @@ void reset()
     std::fill(scorrimentoy, scorrimentoy + kRows, 0);
     immy1 = 0;
     a = 0;
+    for (auto *table : {&run_first, &run_second})
+        std::vector<std::uint32_t>().swap(*table);
+    for (auto *table : {&run_split, &run_next, &run_holes})
+        std::vector<std::int32_t>().swap(*table);
+    runs_recorded = false;
 }
 
 namespace {
@@ -311,10 +335,14 @@ void fill_pixels(std::uint32_t *to, long long n, std::uint32_t c)
 }
 
 // The columns [begin, end) of a result row that a stretch writes, and whether it wrote
-// the mask colour there.
+// the mask colour there; and how many times the colour changes along them (at least 2
+// where not counted), the first colour, and the second with the column where it starts.
 struct Written {
     long long begin = 0, end = 0;
     bool holes = false;
+    int changes = 2;
+    std::uint32_t first = 0, second = 0;
+    long long split = 0;
 };
 
 // stretch_blit(bmp2, bmp3, sx, a, schermox, 1, dx, y, dw, 1) for the columns of bmp3's
@@ -357,15 +385,22 @@ Written stretch_row(const std::uint32_t *strip, int sx, int dx, int y, int dw, s
     // dw / sw, and one more while r is below dw % sw.
     const long long base = dw / sw, rest = dw % sw;
     long long run = (dw - r + sw - 1) / sw;
+    Written done{begin, end, false, 0, src[q], src[q], end};
     for (long long x = begin; x < end; q++) {
         const long long stop = std::min(end, x + run);
-        holes |= src[q] == kMaskPixel;
-        fill_pixels(out + x, stop - x, src[q]);
+        const std::uint32_t colour = src[q];
+        if (colour != src[q - (x != begin)] && ++done.changes == 1) {
+            done.second = colour;
+            done.split = x;
+        }
+        holes |= colour == kMaskPixel;
+        fill_pixels(out + x, stop - x, colour);
         r += run * sw - dw;
         x = stop;
         run = base + (r < rest);
     }
-    return {begin, end, holes};
+    done.holes = holes;
+    return done;
 }
 
 void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, int py, int angle)
@@ -395,6 +430,12 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
         }
         // Pixels the picture never covers stay transparent.
         clear_to_color(bmp2, magenta);
+        const auto rows = static_cast<std::size_t>(bmp3->h);
+        run_first.assign(rows + 7, 0);
+        run_second.assign(rows + 7, 0);
+        run_split.assign(rows + 7, 0);
+        run_next.assign(rows + 1, 0);
+        run_holes.assign(rows + 1, 0);
         array = 1;
     }
     if (array == 1) {
@@ -452,6 +493,13 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
     std::vector<std::uint32_t> lines(fast ? 3 * static_cast<std::size_t>(schermox) : 0);
     std::uint32_t *const line = lines.data(), *const result = line + 2 * schermox;
 
+    // For a turned draw, each result row's runs, where a stretch rewrites it whole; rows
+    // that no stretch does, or that keep more colours, are marked mixed (a split of -1).
+    const bool record = fast && placed && !unturned;
+    runs_recorded = false;
+    if (record)
+        std::fill(run_split.begin(), run_split.begin() + bmp3->h, -1);
+
     // Each row is stretched about the middle of bmp3, which keeps its central columns;
     // rows h - 1 and h fall below bmp3 and are clipped.
     const long long start = 2LL * schermox;
@@ -468,6 +516,12 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
             const bool inside = to >= 0 && to < bmp3->h;
             std::uint32_t *out = inside ? row32(bmp3, to) : nullptr;
             const Written done = stretch_row(strip, from, dx, to, dw, stream_result ? result : out);
+            if (record && done.begin < done.end) {
+                const bool runs = done.begin == 0 && done.end == bmp3->w && done.changes <= 1;
+                run_split[to] = runs ? static_cast<std::int32_t>(done.split) : -1;
+                run_first[to] = done.first;
+                run_second[to] = done.second;
+            }
             if (stream_result && done.begin < done.end)
                 write_pixels(out + done.begin, result + done.begin,
                              static_cast<std::size_t>(done.end - done.begin), true);
@@ -495,8 +549,19 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
             draw_unturned_row(dest, left, top, row, row32(bmp3, row), false, false);
         return;
     }
+    if (record) {
+        run_next[bmp3->h] = bmp3->h;
+        for (int row = bmp3->h - 1; row >= 0; row--)
+            run_next[row] = run_split[row] >= 0 ? run_next[row + 1] : row;
+        for (int row = 0; row < bmp3->h; row++)
+            run_holes[row + 1] =
+                run_holes[row] + (run_split[row] >= 0 &&
+                                  (run_first[row] == kMaskPixel || run_second[row] == kMaskPixel));
+        runs_recorded = true;
+    }
     const fixed fx = to_fixed(static_cast<int>(x)), fy = to_fixed(static_cast<int>(y));
-    if (!turn::pivot(dest, bmp3, fx, fy, to_fixed(w / 4), to_fixed(h / 2), to_fixed(angle)))
+    if (!turn::pivot(dest, bmp3, fx, fy, to_fixed(w / 4), to_fixed(h / 2), to_fixed(angle),
+                     result_runs()))
         dest->vtable->pivot_scaled_sprite_flip(dest, bmp3, fx, fy, to_fixed(w / 4), to_fixed(h / 2),
                                                to_fixed(angle), itofix(1), FALSE);
 }

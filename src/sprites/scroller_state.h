@@ -4,6 +4,10 @@
 
 #include <vemo2gl/toolkit.h>
 
+namespace vemo2gl::detail::turn {
+struct Runs;
+}
+
 namespace vemo2gl::detail::scroller {
 constexpr int kRows = 10000;   // size of the row tables; h must stay below it
 
@@ -24,6 +28,10 @@ extern int a;                     // row counter
 // Whether the strip's rows are tiled and the widened rows filled in their AVX2 form, on
 // where the processor has it; tests turn it off to see the other.
 extern bool wide_rows;
+
+// The result's rows as runs of one colour (sprites/turn.h), as the last call recorded
+// them for its turned draw; null where it did not.
+const turn::Runs *result_runs();
 
 // Column of bmp2 where a row with horizontal offset `offset` starts sampling; its
 // schermox-wide span lies inside bmp2.
