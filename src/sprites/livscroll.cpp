@@ -56,8 +56,9 @@ bool wide_rows = processor_has_avx2();
 namespace {
 // The result's rows as the turned draw can take them without reading the result: each
 // row's one or two runs of one colour, recorded while the rows are filled on calls that
-// draw turned (turn.h). Made with bmp3, with room for eight entries from any row on.
-std::vector<std::uint32_t> run_first, run_second;
+// draw turned (turn.h): two colours and a split to a row. Made with bmp3, with the room
+// the draw reads beyond the last row.
+std::vector<std::uint32_t> run_colours;
 std::vector<std::int32_t> run_split, run_next, run_holes;
 bool runs_recorded = false;   // whether they describe bmp3 as the last call left it
 }
@@ -67,8 +68,7 @@ const turn::Runs *result_runs()
     static turn::Runs runs;
     if (!runs_recorded)
         return nullptr;
-    runs = {bmp3->h,          run_first.data(), run_second.data(),
-            run_split.data(), run_next.data(),  run_holes.data()};
+    runs = {bmp3->h, run_colours.data(), run_split.data(), run_next.data(), run_holes.data()};
     return &runs;
 }
 
@@ -90,8 +90,7 @@ void reset()
     std::fill(scorrimentoy, scorrimentoy + kRows, 0);
     immy1 = 0;
     a = 0;
-    for (auto *table : {&run_first, &run_second})
-        std::vector<std::uint32_t>().swap(*table);
+    std::vector<std::uint32_t>().swap(run_colours);
     for (auto *table : {&run_split, &run_next, &run_holes})
         std::vector<std::int32_t>().swap(*table);
     runs_recorded = false;
@@ -431,8 +430,7 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
         // Pixels the picture never covers stay transparent.
         clear_to_color(bmp2, magenta);
         const auto rows = static_cast<std::size_t>(bmp3->h);
-        run_first.assign(rows + 7, 0);
-        run_second.assign(rows + 7, 0);
+        run_colours.assign(2 * rows + 14, 0);
         run_split.assign(rows + 7, 0);
         run_next.assign(rows + 1, 0);
         run_holes.assign(rows + 1, 0);
@@ -518,9 +516,9 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
             const Written done = stretch_row(strip, from, dx, to, dw, stream_result ? result : out);
             if (record && done.begin < done.end) {
                 const bool runs = done.begin == 0 && done.end == bmp3->w && done.changes <= 1;
-                run_split[to] = runs ? static_cast<std::int32_t>(done.split) : -1;
-                run_first[to] = done.first;
-                run_second[to] = done.second;
+                run_split[to] = runs ? static_cast<std::int32_t>(done.split << 16) : -1;
+                run_colours[2 * to] = done.first;
+                run_colours[2 * to + 1] = done.second;
             }
             if (stream_result && done.begin < done.end)
                 write_pixels(out + done.begin, result + done.begin,
@@ -555,8 +553,8 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
             run_next[row] = run_split[row] >= 0 ? run_next[row + 1] : row;
         for (int row = 0; row < bmp3->h; row++)
             run_holes[row + 1] =
-                run_holes[row] + (run_split[row] >= 0 &&
-                                  (run_first[row] == kMaskPixel || run_second[row] == kMaskPixel));
+                run_holes[row] + (run_split[row] >= 0 && (run_colours[2 * row] == kMaskPixel ||
+                                                          run_colours[2 * row + 1] == kMaskPixel));
         runs_recorded = true;
     }
     const fixed fx = to_fixed(static_cast<int>(x)), fy = to_fixed(static_cast<int>(y));

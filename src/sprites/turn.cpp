@@ -194,27 +194,45 @@ __attribute__((target("avx2"))) inline __m256i eight_from(const T *p)
 
 // The eight pixels of a step whose lanes show sprite pixels (u >> 16, v >> 16); `top` is
 // the v of the lane on the topmost row, `reach` how much further down the bottommost
-// lies (v moves by no more than a row a pixel, so the lanes reach eight rows at most).
-// From the runs, each lane's colour is its row's first or second by its column, the
-// three tables read once from the topmost row on and spread to the lanes by their row.
-template <bool kLoads, Fetch kFetch>
-__attribute__((target("avx2"))) inline __m256i pixels8(const int *base, __m256i pitch, __m256i u,
-                                                       __m256i v, std::uint32_t top,
-                                                       std::uint32_t reach, const Runs &runs)
+// lies (v moves by no more than a row a pixel, so the lanes reach eight rows at most;
+// `kNear` where they reach four at most). From the runs, each lane's colour is its
+// row's first or second by its column: its row's split, read from the topmost row on
+// and spread to the lanes by their row, gives which, and the colours, two to a row from
+// the topmost on, are spread the same way (sixteen of them, in two halves, where the
+// lanes reach beyond four rows).
+template <bool kLoads, Fetch kFetch, bool kNear>
+__attribute__((target("avx2"))) inline __m256i
+pixels8(const int *base, __m256i pitch, __m256i u, __m256i v, std::uint32_t top,
+        std::uint32_t reach, __m256i to_top, const Runs &runs)
 {
-    const __m256i row = _mm256_srai_epi32(v, 16), column = _mm256_srai_epi32(u, 16);
     if (kFetch != Fetch::kGathered) {
         const int lo = whole(static_cast<fixed>(top));
         if (kFetch != Fetch::kChecked ||
             runs.next_mixed[lo] > whole(static_cast<fixed>(top + reach))) {
-            const __m256i at = _mm256_sub_epi32(row, _mm256_set1_epi32(lo));
-            const __m256i first = _mm256_permutevar8x32_epi32(eight_from(runs.first + lo), at);
-            const __m256i second = _mm256_permutevar8x32_epi32(eight_from(runs.second + lo), at);
+            // Each lane's row less the topmost one's: the topmost lane's v is found in
+            // every lane from its own (v less to_top), which is quicker than bringing lo
+            // over, and cut to its whole rows.
+            const __m256i top_row =
+                _mm256_and_si256(_mm256_sub_epi32(v, to_top), _mm256_set1_epi32(~0xffff));
+            const __m256i at = _mm256_srai_epi32(_mm256_sub_epi32(v, top_row), 16);
             const __m256i split = _mm256_permutevar8x32_epi32(eight_from(runs.split + lo), at);
-            return _mm256_blendv_epi8(second, first, _mm256_cmpgt_epi32(split, column));
+            // 2 at for the first colour, 2 at + 1 for the second.
+            const __m256i which = _mm256_add_epi32(
+                _mm256_add_epi32(at, at),
+                _mm256_add_epi32(_mm256_set1_epi32(1), _mm256_cmpgt_epi32(split, u)));
+            const std::uint32_t *colours = runs.colours + 2 * lo;
+            const __m256i near = _mm256_permutevar8x32_epi32(eight_from(colours), which);
+            if (kNear)
+                return near;
+            const __m256i far = _mm256_permutevar8x32_epi32(eight_from(colours + 8), which);
+            return _mm256_castps_si256(
+                _mm256_blendv_ps(_mm256_castsi256_ps(near), _mm256_castsi256_ps(far),
+                                 _mm256_castsi256_ps(_mm256_slli_epi32(which, 28))));
         }
     }
-    return gather8<kLoads>(base, _mm256_add_epi32(_mm256_mullo_epi32(row, pitch), column));
+    return gather8<kLoads>(base,
+                           _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), pitch),
+                                            _mm256_srai_epi32(u, 16)));
 }
 
 // Eight pixels over dest at `to`, the mask colour skipped (where it may be there).
@@ -235,7 +253,7 @@ __attribute__((target("avx2"))) inline void put8(std::uint32_t *at, __m256i p, _
 // again from the same positions over what the first made, they come out the same. Two
 // steps at a time while the row lasts, so that the second gather need not wait for the
 // first. Rows shorter than a step go one pixel at a time.
-template <bool kLoads, Fetch kFetch>
+template <bool kLoads, Fetch kFetch, bool kNear>
 __attribute__((target("avx2"))) void draw(const Source &src, const Span &s, const Runs *runs_of)
 {
     // Copied out first: the stores through `out` could otherwise be taken to change them.
@@ -257,6 +275,7 @@ __attribute__((target("avx2"))) void draw(const Source &src, const Span &s, cons
     const auto seven_dv = static_cast<std::uint32_t>(wrapped_product(7, s.dv));
     const std::uint32_t reach = s.dv < 0 ? 0u - seven_dv : seven_dv;
     const std::uint32_t top_lane = s.dv < 0 ? seven_dv : 0;
+    const __m256i to_top = _mm256_sub_epi32(lane_v, _mm256_set1_epi32(static_cast<int>(top_lane)));
     // The eight pixels from k on.
     auto at_u = [&](int k) { return plus(s.u, wrapped_product(k, s.du)); };
     auto at_v = [&](int k) { return plus(s.v, wrapped_product(k, s.dv)); };
@@ -267,9 +286,9 @@ __attribute__((target("avx2"))) void draw(const Source &src, const Span &s, cons
         const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(s.u), lane_u);
         const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(s.v), lane_v);
         put8<kFetch>(out,
-                     pixels8<kLoads, kFetch>(base, pitch, u, v,
-                                             static_cast<std::uint32_t>(s.v) + top_lane, reach,
-                                             runs),
+                     pixels8<kLoads, kFetch, kNear>(base, pitch, u, v,
+                                                    static_cast<std::uint32_t>(s.v) + top_lane,
+                                                    reach, to_top, runs),
                      mask);
         k = lined_up;
     }
@@ -283,9 +302,10 @@ __attribute__((target("avx2"))) void draw(const Source &src, const Span &s, cons
     const __m256i two_v = _mm256_set1_epi32(wrapped_product(16, s.dv));
     __m256i u2 = _mm256_add_epi32(u, step_u), v2 = _mm256_add_epi32(v, step_v);
     for (; k + 16 <= n; k += 16) {
-        const __m256i p = pixels8<kLoads, kFetch>(base, pitch, u, v, top, reach, runs);
-        const __m256i p2 =
-            pixels8<kLoads, kFetch>(base, pitch, u2, v2, top + eight_dv, reach, runs);
+        const __m256i p =
+            pixels8<kLoads, kFetch, kNear>(base, pitch, u, v, top, reach, to_top, runs);
+        const __m256i p2 = pixels8<kLoads, kFetch, kNear>(base, pitch, u2, v2, top + eight_dv,
+                                                          reach, to_top, runs);
         put8<kFetch>(out + k, p, mask);
         put8<kFetch>(out + k + 8, p2, mask);
         u = _mm256_add_epi32(u, two_u);
@@ -295,7 +315,9 @@ __attribute__((target("avx2"))) void draw(const Source &src, const Span &s, cons
         top += 2 * eight_dv;
     }
     if (k + 8 <= n) {
-        put8<kFetch>(out + k, pixels8<kLoads, kFetch>(base, pitch, u, v, top, reach, runs), mask);
+        put8<kFetch>(out + k,
+                     pixels8<kLoads, kFetch, kNear>(base, pitch, u, v, top, reach, to_top, runs),
+                     mask);
         k += 8;
     }
     if (k < n) {
@@ -303,9 +325,9 @@ __attribute__((target("avx2"))) void draw(const Source &src, const Span &s, cons
         u = _mm256_add_epi32(_mm256_set1_epi32(at_u(k)), lane_u);
         v = _mm256_add_epi32(_mm256_set1_epi32(at_v(k)), lane_v);
         put8<kFetch>(out + k,
-                     pixels8<kLoads, kFetch>(base, pitch, u, v,
-                                             static_cast<std::uint32_t>(at_v(k)) + top_lane, reach,
-                                             runs),
+                     pixels8<kLoads, kFetch, kNear>(base, pitch, u, v,
+                                                    static_cast<std::uint32_t>(at_v(k)) + top_lane,
+                                                    reach, to_top, runs),
                      mask);
     }
 }
@@ -421,18 +443,18 @@ bool keep_inside(fixed &l, fixed &r, fixed &p, fixed dp, int size, bool shift_af
     }
     return true;
 }
-template <bool kLoads>
+template <bool kLoads, bool kNear>
 void draw_by(Fetch fetch, const Source &src, const Span &s, const Runs *runs)
 {
     switch (fetch) {
     case Fetch::kGathered:
-        return draw<kLoads, Fetch::kGathered>(src, s, runs);
+        return draw<kLoads, Fetch::kGathered, false>(src, s, runs);
     case Fetch::kChecked:
-        return draw<kLoads, Fetch::kChecked>(src, s, runs);
+        return draw<kLoads, Fetch::kChecked, kNear>(src, s, runs);
     case Fetch::kRuns:
-        return draw<kLoads, Fetch::kRuns>(src, s, runs);
+        return draw<kLoads, Fetch::kRuns, kNear>(src, s, runs);
     case Fetch::kSolidRuns:
-        return draw<kLoads, Fetch::kSolidRuns>(src, s, runs);
+        return draw<kLoads, Fetch::kSolidRuns, kNear>(src, s, runs);
     }
 }
 
@@ -529,6 +551,8 @@ bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixe
     // The runs serve where eight pixels of a row reach no more than eight sprite rows.
     if (runs && (runs->rows != spr->h || dv > 0x10000 || dv < -0x10000))
         runs = nullptr;
+    // Eight pixels reach four rows at most where seven steps of v stay below three rows.
+    const bool near = dv < 0x10000 * 3 / 7 && dv > -0x10000 * 3 / 7;
 
     // The left side runs top -> left -> bottom, the right side top -> right -> bottom;
     // each turns at its middle corner.
@@ -592,10 +616,12 @@ bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixe
         }
         const Fetch fetch =
             runs ? fetch_for(*runs, v, plus(v, wrapped_product(span.n - 1, dv))) : Fetch::kGathered;
-        if (load_rows)
-            draw_by<true>(fetch, src, span, runs);
+        if (near)
+            load_rows ? draw_by<true, true>(fetch, src, span, runs)
+                      : draw_by<false, true>(fetch, src, span, runs);
         else
-            draw_by<false>(fetch, src, span, runs);
+            load_rows ? draw_by<true, false>(fetch, src, span, runs)
+                      : draw_by<false, false>(fetch, src, span, runs);
     }
     return true;
 }
