@@ -1,7 +1,8 @@
 // The turned draw of our own against Allegro's pivot_sprite, called on the same bitmaps:
 // every angle of the circle (0 .. 255 in Allegro's units) for each row of a table of
-// sprite sizes, destinations, clipping rectangles and positions. The pictures must match
-// pixel for pixel.
+// sprite sizes, destinations, clipping rectangles and positions, the sprite's pixels
+// gathered and, for sprites whose rows are runs of one colour, taken from a table of
+// those runs. The pictures must match pixel for pixel.
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 namespace turn = vemo2gl::detail::turn;
@@ -109,6 +111,107 @@ void compare(const Case &c, const fixed *angles, int count, std::mt19937 &rng)
     }
 }
 
+// A sprite whose rows are mostly one or two runs of one colour, as the scroller's result
+// is, with the table of those runs that the draw may take in place of the pixels. Rows
+// of runs are drawn with `holes` of a chance of magenta in a run, and one in `mixed` is
+// random pixels instead (none where `mixed` is 0). The tables are exactly as long as the
+// draw may read, so that the sanitizers see a read beyond them.
+struct RunSprite {
+    Bitmap whole;
+    Bitmap window;
+    std::vector<std::uint32_t> colours;
+    std::vector<std::int32_t> split, next_mixed, holes_before;
+    turn::Runs runs{};
+    BITMAP *get() const { return window ? window.get() : whole.get(); }
+};
+
+std::uint32_t run_colour(std::mt19937 &rng, double holes)
+{
+    if (std::uniform_real_distribution<double>(0, 1)(rng) < holes)
+        return kMagenta;
+    const std::uint32_t near_magenta[] = {0x80FF00FFu, 0x01FF00FFu};
+    if (pick(rng, 0, 30) == 0)
+        return near_magenta[pick(rng, 0, 1)];   // colours, not holes
+    return static_cast<std::uint32_t>(pick(rng, 0, 0xFFFFFF));
+}
+
+void make_runs(RunSprite &r, const Case &c, std::mt19937 &rng, double holes, int mixed)
+{
+    r.whole.reset(random_picture(rng, c.sw + (c.window ? 7 : 0), c.sh + (c.window ? 3 : 0), 0.75));
+    r.window.reset(c.window ? create_sub_bitmap(r.whole.get(), 5, 2, c.sw, c.sh) : nullptr);
+    BITMAP *spr = r.get();
+    const int rows = c.sh;
+    r.colours.assign(2 * static_cast<std::size_t>(rows) + 14, 0);
+    r.split.assign(static_cast<std::size_t>(rows) + 7, 0);
+    r.next_mixed.assign(static_cast<std::size_t>(rows) + 1, rows);
+    r.holes_before.assign(static_cast<std::size_t>(rows) + 1, 0);
+    std::vector<bool> runs(static_cast<std::size_t>(rows));
+    for (int v = 0; v < rows; v++) {
+        runs[v] = mixed == 0 || pick(rng, 0, mixed - 1) != 0;
+        if (!runs[v])
+            continue;   // the random pixels stay
+        const std::uint32_t first = run_colour(rng, holes);
+        const std::uint32_t second = pick(rng, 0, 3) == 0 ? first : run_colour(rng, holes);
+        // Splits at either edge, one in, and anywhere.
+        const int at[] = {0, 1, c.sw - 1, c.sw, pick(rng, 0, c.sw)};
+        const int split = at[pick(rng, 0, 4)];
+        for (int x = 0; x < c.sw; x++)
+            putpixel(spr, x, v, static_cast<int>(x < split ? first : second));
+        r.colours[2 * v] = first;
+        r.colours[2 * v + 1] = second;
+        r.split[v] = split * 65536;
+    }
+    for (int v = rows - 1; v >= 0; v--)
+        r.next_mixed[v] = runs[v] ? r.next_mixed[v + 1] : v;
+    for (int v = 0; v < rows; v++)
+        r.holes_before[v + 1] = r.holes_before[v] + (runs[v] && (r.colours[2 * v] == kMagenta ||
+                                                                 r.colours[2 * v + 1] == kMagenta));
+    r.runs = {rows, r.colours.data(), r.split.data(), r.next_mixed.data(), r.holes_before.data()};
+}
+
+// Draws a sprite of runs at every angle in `angles` both ways, with its table, and with
+// the pixels of a step gathered and loaded one by one where they are not runs.
+void compare_runs(const Case &c, const fixed *angles, int count, std::mt19937 &rng)
+{
+    const struct {
+        const char *what;
+        double holes;
+        int mixed;
+    } kinds[] = {
+        {"runs without holes", 0.0, 0},
+        {"runs with holes, a row in five mixed", 0.2, 5},
+        {"mostly mixed rows", 0.1, 2},
+    };
+    for (const auto &kind : kinds) {
+        RunSprite r;
+        make_runs(r, c, rng, kind.holes, kind.mixed);
+        const Bitmap ground(random_picture(rng, c.dw, c.dh, 1.0));
+        const Bitmap mine(create_bitmap(c.dw, c.dh)), theirs(create_bitmap(c.dw, c.dh));
+        const bool had = turn::load_rows;
+        for (int i = 0; i < 2 * count; i++) {
+            turn::load_rows = i >= count;
+            blit(ground.get(), mine.get(), 0, 0, 0, 0, c.dw, c.dh);
+            blit(ground.get(), theirs.get(), 0, 0, 0, 0, c.dw, c.dh);
+            if (c.cr >= 0) {
+                set_clip_rect(mine.get(), c.cl, c.ct, c.cr, c.cb);
+                set_clip_rect(theirs.get(), c.cl, c.ct, c.cr, c.cb);
+            }
+            const fixed angle = angles[i % count];
+            const bool drawn =
+                turn::pivot(mine.get(), r.get(), c.x, c.y, c.cx, c.cy, angle, &r.runs);
+            turn::load_rows = had;
+            ASSERT_TRUE(drawn) << describe(c, angle) << ", " << kind.what;
+            theirs->vtable->pivot_scaled_sprite_flip(theirs.get(), r.get(), c.x, c.y, c.cx, c.cy,
+                                                     angle, itofix(1), FALSE);
+            set_clip_rect(mine.get(), 0, 0, c.dw - 1, c.dh - 1);
+            set_clip_rect(theirs.get(), 0, 0, c.dw - 1, c.dh - 1);
+            ASSERT_TRUE(same_pixels(theirs.get(), mine.get()))
+                << describe(c, angle) << ", " << kind.what
+                << (i >= count ? ", loaded" : ", gathered");
+        }
+    }
+}
+
 // The draw is ours only where the processor gathers; elsewhere Allegro's pivot_sprite
 // is drawn, and there is nothing to compare.
 #define SKIP_WITHOUT_GATHERS()                                                                     \
@@ -129,6 +232,18 @@ TEST(TurnDifferential, EveryAngleOfTheCircle)
         compare(c, angles, 256, rng);
 }
 
+TEST(TurnDifferential, RowsOfRunsAtEveryAngle)
+{
+    start_allegro();
+    SKIP_WITHOUT_GATHERS();
+    fixed angles[256];
+    for (int a = 0; a < 256; a++)
+        angles[a] = fix(a);
+    std::mt19937 rng(1912u);
+    for (const Case &c : kCases)
+        compare_runs(c, angles, 256, rng);
+}
+
 // Angles as a long run gives them: beyond a turn, negative, at the ends of the range,
 // and between Allegro's units.
 TEST(TurnDifferential, AnglesBeyondTheCircle)
@@ -139,8 +254,10 @@ TEST(TurnDifferential, AnglesBeyondTheCircle)
                             fix(-700),       fix(1 << 15), INT_MIN,          INT_MAX,
                             fix(16) + kHalf, fix(7) + 1,   fix(200) + 0xffff};
     std::mt19937 rng(7u);
-    for (const Case &c : kCases)
+    for (const Case &c : kCases) {
         compare(c, angles, static_cast<int>(sizeof angles / sizeof angles[0]), rng);
+        compare_runs(c, angles, static_cast<int>(sizeof angles / sizeof angles[0]), rng);
+    }
 }
 
 // Where it does not apply it draws nothing and says so, so that the caller asks Allegro.
@@ -161,5 +278,27 @@ TEST(TurnDifferential, RefusesWhatItDoesNotDraw)
     EXPECT_FALSE(turn::pivot(dest.get(), spr.get(), fix(10), fix(10), fix(5), fix(5), fix(16)));
     turn::gather_rows = had;
     EXPECT_TRUE(same_pixels(dest.get(), everywhere(0)));
+}
+
+// A table made for a sprite of another height describes other pixels: it is left alone.
+TEST(TurnDifferential, TableOfAnotherSpriteIsNotUsed)
+{
+    start_allegro();
+    SKIP_WITHOUT_GATHERS();
+    std::mt19937 rng(31u);
+    const Bitmap spr(random_picture(rng, 40, 30, 0.8));
+    const int rows = spr->h + 1;
+    std::vector<std::uint32_t> colours(2 * rows + 14, 0x123456);
+    std::vector<std::int32_t> split(rows + 7, 20 * 65536), next_mixed(rows + 1, rows),
+        holes_before(rows + 1, 0);
+    const turn::Runs runs{rows, colours.data(), split.data(), next_mixed.data(),
+                          holes_before.data()};
+    const Bitmap mine(random_picture(rng, 80, 60, 1.0)), theirs(create_bitmap(80, 60));
+    blit(mine.get(), theirs.get(), 0, 0, 0, 0, 80, 60);
+    ASSERT_TRUE(
+        turn::pivot(mine.get(), spr.get(), fix(40), fix(30), fix(20), fix(15), fix(16), &runs));
+    theirs->vtable->pivot_scaled_sprite_flip(theirs.get(), spr.get(), fix(40), fix(30), fix(20),
+                                             fix(15), fix(16), itofix(1), FALSE);
+    EXPECT_TRUE(same_pixels(theirs.get(), mine.get()));
 }
 }
