@@ -1,11 +1,14 @@
 // The row-widening scroller against its step-by-step reference on generated runs of
 // consecutive calls: after every call the destination, the strip's rows that are read,
-// the result and every module variable must be the same in both.
+// the result and every module variable must be the same in both, and the table of the
+// result's runs that the turned draw reads, where there is one, must say what the result
+// holds.
 #include <gtest/gtest.h>
 
 #include "allegro_session.h"
 #include "reference.h"
 #include "sprites/scroller_state.h"
+#include "sprites/turn.h"
 
 #include <climits>
 #include <cstdint>
@@ -72,6 +75,42 @@ bool same_table(const T (&x)[mine::kRows], const T (&y)[theirs::kRows])
     if (why.str().empty())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "differs in" << why.str();
+}
+
+// The table of runs, where the last call left one, against the result it describes: each
+// row it calls runs holds its first colour left of its split and its second from there
+// on, every other row is marked so, and the rows with holes are counted.
+::testing::AssertionResult runs_match_result()
+{
+    const vemo2gl::detail::turn::Runs *runs = mine::result_runs();
+    if (!runs)
+        return ::testing::AssertionSuccess();
+    BITMAP *const bmp = mine::bmp3;
+    if (!bmp || runs->rows != bmp->h)
+        return ::testing::AssertionFailure() << "a table of " << runs->rows << " rows";
+    if (runs->next_mixed[runs->rows] != runs->rows || runs->holes_before[0] != 0)
+        return ::testing::AssertionFailure() << "the table's ends";
+    for (int v = runs->rows - 1; v >= 0; v--) {
+        const bool of_runs = runs->next_mixed[v] > v;
+        if (runs->next_mixed[v] != (of_runs ? runs->next_mixed[v + 1] : v))
+            return ::testing::AssertionFailure() << "next mixed row after row " << v;
+        const std::uint32_t first = runs->colours[2 * v], second = runs->colours[2 * v + 1];
+        const bool holes = of_runs && (first == kMagenta || second == kMagenta);
+        if (runs->holes_before[v + 1] - runs->holes_before[v] != (holes ? 1 : 0))
+            return ::testing::AssertionFailure() << "holes counted at row " << v;
+        if (!of_runs)
+            continue;
+        if (runs->split[v] < 0 || runs->split[v] > bmp->w * 65536)
+            return ::testing::AssertionFailure() << "split " << runs->split[v] << " of row " << v;
+        for (int x = 0; x < bmp->w; x++) {
+            const std::uint32_t want = x * 65536 < runs->split[v] ? first : second;
+            if (static_cast<std::uint32_t>(getpixel(bmp, x, v)) != want)
+                return ::testing::AssertionFailure()
+                       << "row " << v << " of runs, column " << x << ": 0x" << std::hex
+                       << getpixel(bmp, x, v) << " where the table says 0x" << want;
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // A picture as a game hands it in: random colours with magenta holes, at the current
@@ -200,6 +239,8 @@ void compare(unsigned seed, const Size &size, int runs, int depth, int canvas)
             livscroll(img.get(), a.get(), cw, ch, sx, sy, px, py, angle);
             theirs::livscroll(img.get(), b.get(), cw, ch, sx, sy, px, py, angle);
             const std::string where = differ(a.get(), b.get());
+            ASSERT_TRUE(runs_match_result())
+                << size.what << ", run " << run << ", call " << call << ", angle " << angle;
             ASSERT_TRUE(where.empty() && same_state())
                 << size.what << ", run " << run << ", call " << call << ": w " << cw << ", h " << ch
                 << ", picture " << iw << "x" << ih << ", sx " << sx << ", sy " << sy << ", at ("
@@ -312,11 +353,49 @@ TEST(LivscrollDifferential, RowsDrawnAsTheyAreMade)
             theirs::livscroll(theirs_img.get(), theirs_dest, r.w, r.h, r.sx, r.sy, px, py, r.angle);
             const std::string where = differ(mine_whole.get(), theirs_whole.get()) +
                                       differ(mine_own.get(), theirs_own.get());
+            ASSERT_TRUE(runs_match_result()) << "call " << call;
             ASSERT_TRUE(where.empty() && same_state())
                 << "call " << call << ": " << where << "; " << same_state().message();
         }
     }
     mine::reset();
     theirs::reset();
+}
+
+// The turned draw takes the widened rows from the table of runs, so the table must cover
+// them: at the display's size nearly every row below the first few dozen is one or two
+// runs, and the table says so (on a picture of random pixels, the hardest case).
+TEST(LivscrollDifferential, TurnedResultIsMostlyRuns)
+{
+    start_allegro();
+    if (!vemo2gl::detail::turn::gather_rows)
+        GTEST_SKIP() << "no AVX2: Allegro draws the turned result";
+    set_color_depth(32);
+    const struct {
+        const char *what;
+        int w, h, angle;
+        double at_least;   // of the result's rows
+    } rows[] = {
+        {"the display", 640, 480, 16, 0.85},
+        {"twice the display", 1280, 960, -100, 0.85},
+    };
+    std::mt19937 rng(480u);
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        const Bitmap img(random_picture(rng, r.w, r.h, 1.0));
+        const Bitmap dest(create_bitmap(r.w, r.h));
+        clear_to_color(dest.get(), 0);
+        mine::reset();
+        for (int call = 0; call < 2; call++)
+            livscroll(img.get(), dest.get(), r.w, r.h, 1, 1, 0, 0, r.angle);
+        const vemo2gl::detail::turn::Runs *runs = mine::result_runs();
+        ASSERT_NE(runs, nullptr);
+        ASSERT_TRUE(runs_match_result());
+        int of_runs = 0;
+        for (int v = 0; v < runs->rows; v++)
+            of_runs += runs->next_mixed[v] > v;
+        EXPECT_GE(of_runs, r.at_least * runs->rows) << of_runs << " of " << runs->rows;
+    }
+    mine::reset();
 }
 }
