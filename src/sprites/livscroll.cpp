@@ -483,17 +483,18 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
         unturned && !may_overlap(img, dest) &&
         std::all_of(scorrimentoy, scorrimentoy + h + 1, [](int v) { return v == 0; });
 
-    // Large strips are written past the cache, and so, where nothing reads it after this
-    // call, is the result; the rows are made in `line` first, where the stretch and the
-    // unturned draw read them.
-    const bool stream = 4LL * (2LL * schermox * (h + 1) + 1LL * schermox * bmp3->h) > kStreamAbove;
-    const bool stream_result = stream && draw_rows;
-    std::vector<std::uint32_t> lines(fast ? 3 * static_cast<std::size_t>(schermox) : 0);
-    std::uint32_t *const line = lines.data(), *const result = line + 2 * schermox;
-
     // For a turned draw, each result row's runs, where a stretch rewrites it whole; rows
     // that no stretch does, or that keep more colours, are marked mixed (a split of -1).
     const bool record = fast && placed && !unturned;
+
+    // Large strips are written past the cache, and so, where nothing reads it after this
+    // call (or only the few rows the turned draw does not take from the runs), is the
+    // result; the rows are made in `line` first, where the stretch and the unturned draw
+    // read them.
+    const bool stream = 4LL * (2LL * schermox * (h + 1) + 1LL * schermox * bmp3->h) > kStreamAbove;
+    const bool stream_result = stream && (draw_rows || record);
+    std::vector<std::uint32_t> lines(fast ? 3 * static_cast<std::size_t>(schermox) : 0);
+    std::uint32_t *const line = lines.data(), *const result = line + 2 * schermox;
     runs_recorded = false;
     if (record)
         std::fill(run_split.begin(), run_split.begin() + bmp3->h, -1);
