@@ -501,7 +501,7 @@ bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixe
         if (spr->line[row] - spr->line[0] != row * pitch_bytes)
             return false;
     const Source src{row32(spr, 0), static_cast<int>(pitch_bytes / 4)};
-    const bool prefetch = 4LL * spr->w * spr->h > kPrefetchAbove || runs;
+    const bool prefetch = 4LL * spr->w * spr->h > kPrefetchAbove;
 
     fixed xs[4], ys[4];
     turned_corners(spr, x, y, cx, cy, angle, xs, ys);
