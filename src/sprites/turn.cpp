@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #if defined(__x86_64__)
@@ -186,6 +187,15 @@ __attribute__((target("avx2"))) inline __m256i gather8(const int *base, __m256i 
 // among those runs, stored without looking at dest.
 enum class Fetch { kGathered, kChecked, kRuns, kSolidRuns };
 
+// The runs as a caller gives them, and where the lanes reach four rows at most, the same
+// laid out for the draw: a cache line for each row lo, holding the splits of rows
+// lo .. lo + 7 each at its row's place modulo 8, then the colours of rows lo .. lo + 3
+// at 2 row + 1 (the first) and 2 row (the second) modulo 8. A lane's row, and twice it
+// less its choice of first, then pick its entries with no row taken off.
+struct Tables : Runs {
+    const std::int32_t *blocks = nullptr;
+};
+
 template <typename T>
 __attribute__((target("avx2"))) inline __m256i eight_from(const T *p)
 {
@@ -196,19 +206,27 @@ __attribute__((target("avx2"))) inline __m256i eight_from(const T *p)
 // the v of the lane on the topmost row, `reach` how much further down the bottommost
 // lies (v moves by no more than a row a pixel, so the lanes reach eight rows at most;
 // `kNear` where they reach four at most). From the runs, each lane's colour is its
-// row's first or second by its column: its row's split, read from the topmost row on
-// and spread to the lanes by their row, gives which, and the colours, two to a row from
-// the topmost on, are spread the same way (sixteen of them, in two halves, where the
-// lanes reach beyond four rows).
+// row's first or second by its column: its row's split gives which. Near, both come
+// from the topmost row's block (Tables); otherwise the splits are read from the topmost
+// row on and spread to the lanes by their row, and so are the colours, two to a row,
+// sixteen of them in two halves.
 template <bool kLoads, Fetch kFetch, bool kNear>
 __attribute__((target("avx2"))) inline __m256i
 pixels8(const int *base, __m256i pitch, __m256i u, __m256i v, std::uint32_t top,
-        std::uint32_t reach, __m256i to_top, const Runs &runs)
+        std::uint32_t reach, __m256i to_top, const Tables &runs)
 {
     if (kFetch != Fetch::kGathered) {
         const int lo = whole(static_cast<fixed>(top));
         if (kFetch != Fetch::kChecked ||
             runs.next_mixed[lo] > whole(static_cast<fixed>(top + reach))) {
+            if (kNear) {   // the blocks of Tables
+                const std::int32_t *block = runs.blocks + 16 * static_cast<std::ptrdiff_t>(lo);
+                const __m256i row = _mm256_srai_epi32(v, 16);
+                const __m256i split = _mm256_permutevar8x32_epi32(eight_from(block), row);
+                const __m256i which =
+                    _mm256_sub_epi32(_mm256_add_epi32(row, row), _mm256_cmpgt_epi32(split, u));
+                return _mm256_permutevar8x32_epi32(eight_from(block + 8), which);
+            }
             // Each lane's row less the topmost one's: the topmost lane's v is found in
             // every lane from its own (v less to_top), which is quicker than bringing lo
             // over, and cut to its whole rows.
@@ -222,8 +240,6 @@ pixels8(const int *base, __m256i pitch, __m256i u, __m256i v, std::uint32_t top,
                 _mm256_add_epi32(_mm256_set1_epi32(1), _mm256_cmpgt_epi32(split, u)));
             const std::uint32_t *colours = runs.colours + 2 * lo;
             const __m256i near = _mm256_permutevar8x32_epi32(eight_from(colours), which);
-            if (kNear)
-                return near;
             const __m256i far = _mm256_permutevar8x32_epi32(eight_from(colours + 8), which);
             return _mm256_castps_si256(
                 _mm256_blendv_ps(_mm256_castsi256_ps(near), _mm256_castsi256_ps(far),
@@ -254,7 +270,7 @@ __attribute__((target("avx2"))) inline void put8(std::uint32_t *at, __m256i p, _
 // steps at a time while the row lasts, so that the second gather need not wait for the
 // first. Rows shorter than a step go one pixel at a time.
 template <bool kLoads, Fetch kFetch, bool kNear>
-__attribute__((target("avx2"))) void draw(const Source &src, const Span &s, const Runs *runs_of)
+__attribute__((target("avx2"))) void draw(const Source &src, const Span &s, const Tables *runs_of)
 {
     // Copied out first: the stores through `out` could otherwise be taken to change them.
     std::uint32_t *const out = s.out;
@@ -269,7 +285,7 @@ __attribute__((target("avx2"))) void draw(const Source &src, const Span &s, cons
     const __m256i pitch = _mm256_set1_epi32(src.pitch);
     const __m256i mask = _mm256_set1_epi32(static_cast<int>(kMaskPixel));
     const auto *base = reinterpret_cast<const int *>(src.base);
-    const Runs runs = kFetch != Fetch::kGathered ? *runs_of : Runs{};
+    const Tables runs = kFetch != Fetch::kGathered ? *runs_of : Tables{};
     // The topmost lane's v at a step (lane 7's where v falls along the row), and how far
     // below it the bottommost lane's lies.
     const auto seven_dv = static_cast<std::uint32_t>(wrapped_product(7, s.dv));
@@ -443,8 +459,38 @@ bool keep_inside(fixed &l, fixed &r, fixed &p, fixed dp, int size, bool shift_af
     }
     return true;
 }
+// The blocks of Tables for `runs`, in `room` (16 rows + 16 entries), lined up on a cache
+// line: each row's splits and colours turned round by the row, eight at once.
+__attribute__((target("avx2"))) const std::int32_t *lay_out(const Runs &runs, std::int32_t *room)
+{
+    auto *const blocks = reinterpret_cast<std::int32_t *>(
+        (reinterpret_cast<std::uintptr_t>(room) + 63) & ~static_cast<std::uintptr_t>(63));
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // Colour j of a block is row lo + ((j / 2 - lo) mod 4)'s, its first where j is odd:
+    // at 2 ((j / 2 - lo) mod 4) + 1 - j mod 2 from 2 lo on.
+    const __m256i half = _mm256_srli_epi32(lane, 1),
+                  odd = _mm256_and_si256(lane, _mm256_set1_epi32(1));
+    for (int lo = 0; lo < runs.rows; lo++) {
+        const __m256i at = _mm256_set1_epi32(lo);
+        const __m256i split_at = _mm256_and_si256(_mm256_sub_epi32(lane, at), _mm256_set1_epi32(7));
+        const __m256i colour_at = _mm256_sub_epi32(
+            _mm256_add_epi32(
+                _mm256_slli_epi32(
+                    _mm256_and_si256(_mm256_sub_epi32(half, at), _mm256_set1_epi32(3)), 1),
+                _mm256_set1_epi32(1)),
+            odd);
+        std::int32_t *const block = blocks + 16 * static_cast<std::ptrdiff_t>(lo);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(block),
+                           _mm256_permutevar8x32_epi32(eight_from(runs.split + lo), split_at));
+        _mm256_store_si256(
+            reinterpret_cast<__m256i *>(block + 8),
+            _mm256_permutevar8x32_epi32(eight_from(runs.colours + 2 * lo), colour_at));
+    }
+    return blocks;
+}
+
 template <bool kLoads, bool kNear>
-void draw_by(Fetch fetch, const Source &src, const Span &s, const Runs *runs)
+void draw_by(Fetch fetch, const Source &src, const Span &s, const Tables *runs)
 {
     switch (fetch) {
     case Fetch::kGathered:
@@ -553,6 +599,16 @@ bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixe
         runs = nullptr;
     // Eight pixels reach four rows at most where seven steps of v stay below three rows.
     const bool near = dv < 0x10000 * 3 / 7 && dv > -0x10000 * 3 / 7;
+    Tables tables;
+    std::unique_ptr<std::int32_t[]> blocks;
+    if (runs) {
+        static_cast<Runs &>(tables) = *runs;
+        if (near) {
+            blocks.reset(new std::int32_t[16 * static_cast<std::size_t>(runs->rows) + 16]);
+            tables.blocks = lay_out(*runs, blocks.get());
+        }
+    }
+    const Tables *const table = runs ? &tables : nullptr;
 
     // The left side runs top -> left -> bottom, the right side top -> right -> bottom;
     // each turns at its middle corner.
@@ -617,11 +673,11 @@ bool pivot(BITMAP *dest, BITMAP *spr, fixed x, fixed y, fixed cx, fixed cy, fixe
         const Fetch fetch =
             runs ? fetch_for(*runs, v, plus(v, wrapped_product(span.n - 1, dv))) : Fetch::kGathered;
         if (near)
-            load_rows ? draw_by<true, true>(fetch, src, span, runs)
-                      : draw_by<false, true>(fetch, src, span, runs);
+            load_rows ? draw_by<true, true>(fetch, src, span, table)
+                      : draw_by<false, true>(fetch, src, span, table);
         else
-            load_rows ? draw_by<true, false>(fetch, src, span, runs)
-                      : draw_by<false, false>(fetch, src, span, runs);
+            load_rows ? draw_by<true, false>(fetch, src, span, table)
+                      : draw_by<false, false>(fetch, src, span, table);
     }
     return true;
 }
