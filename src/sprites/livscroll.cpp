@@ -16,10 +16,12 @@
 // cache; where strip and result are too large for the cache, the strip's rows are
 // written past it (they are not read again this call). The turned draw is pivot_sprite's
 // picture, made by our own turned draw (sprites/turn.cpp) where dest is a 32-bit memory
-// bitmap that clips; for angles of whole turns (0, 256, ...) it is exactly draw_sprite
-// at (px, py), and each row of the result is copied onto dest, magenta skipped, as soon
-// as it is made (and then, being read by nothing else, written past the cache too where
-// it is large), unless dest shares memory with the picture.
+// bitmap that clips, told which rows of the result are one or two runs of one colour
+// (most of them, widened as they are), so that it need not read those rows; for angles
+// of whole turns (0, 256, ...) it is exactly draw_sprite at (px, py), and each row of the
+// result is copied onto dest, magenta skipped, as soon as it is made (and then, being
+// read by nothing else, written past the cache too where it is large), unless dest
+// shares memory with the picture.
 // The picture is read from memory (Allegro's screen is refused) in the strip's colour
 // depth: a picture of another depth is converted first, each call.
 #include "sprites/scroller_state.h"
@@ -485,7 +487,7 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
 
     // For a turned draw, each result row's runs, where a stretch rewrites it whole; rows
     // that no stretch does, or that keep more colours, are marked mixed (a split of -1).
-    const bool record = fast && placed && !unturned;
+    const bool record = fast && placed && !unturned && bmp3->w <= 32767;
 
     // Large strips are written past the cache, and so, where nothing reads it after this
     // call (or only the few rows the turned draw does not take from the runs), is the
