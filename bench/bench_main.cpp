@@ -3,7 +3,9 @@
 // frame-to-doublebuffering ratios of the paired runs and the presentation's against its
 // SDL2 peer.
 #include "bench.h"
+#include "internal.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -23,6 +25,35 @@ void blit_640x480(benchmark::State &state)
     }
 }
 BENCHMARK(blit_640x480)->Name(kBaseline);
+
+// Rows of 1280 x 960 pixels copied between two bitmaps of that size made here, with the
+// toolkit's own row copy (Allegro's blit copies rows with memmove, which slows down
+// several times over where the two bitmaps' rows lie a few bytes apart modulo 4 KiB, as
+// two bitmaps made one after the other do). Four times the baseline's pixels, at about
+// its speed: the scale for the scroller's 1280 x 960 rows, which read and write about as
+// many bytes as one or two of these.
+void copy_1280x960(benchmark::State &state)
+{
+    BITMAP *from = create_bitmap(1280, 960), *to = create_bitmap(1280, 960);
+    if (!from || !to) {
+        state.SkipWithError("no memory for two 1280 x 960 bitmaps");
+    } else {
+        stretch_blit(buf, from, 0, 0, 640, 480, 0, 0, 1280, 960);
+        clear(to);
+        for (auto _ : state) {
+            for (int y = 0; y < 960; y++)
+                vemo2gl::detail::copy_pixels(reinterpret_cast<std::uint32_t *>(to->line[y]),
+                                             reinterpret_cast<const std::uint32_t *>(from->line[y]),
+                                             1280);
+            benchmark::ClobberMemory();
+        }
+    }
+    if (from)
+        destroy_bitmap(from);
+    if (to)
+        destroy_bitmap(to);
+}
+BENCHMARK(copy_1280x960);
 
 // The usual console output, then the ratios to the baseline.
 class RatioReporter : public benchmark::ConsoleReporter {
