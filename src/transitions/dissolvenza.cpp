@@ -7,12 +7,13 @@
 // Allegro's 32-bit translucency arithmetic written out, skipping magenta as the
 // translucent sprite draw does. Where the show and the composing cover the same pixels
 // of a row, both are done in one walk along it, each pixel read for the show before it
-// is overwritten; the copy then costs little beside the arithmetic. A plain colour is read as a constant, never made into a
-// bitmap. Anything else (other depths, video bitmaps, clipping switched off, bitmaps that
-// share pixels) takes the plain path through Allegro's own calls, with both pictures (a
-// plain colour's stand-in too) in work's colour depth. Pictures are read from memory:
-// Allegro's screen is refused. An 8-bit work is refused as well: the translucency
-// blender needs a colour map in 8 bits, which the toolkit does not keep.
+// is overwritten; the copy then costs little beside the arithmetic. A plain colour is
+// read as a constant, never made into a bitmap. Anything else (other depths, video
+// bitmaps, clipping switched off, bitmaps that share pixels) takes the plain path through
+// Allegro's own calls, with both pictures (a plain colour's stand-in too) in work's
+// colour depth. Pictures are read from memory: Allegro's screen is refused. An 8-bit
+// work is refused as well: the translucency blender needs a colour map in 8 bits, which
+// the toolkit does not keep.
 #include "transitions/dissolvenza_state.h"
 
 #include "internal.h"
