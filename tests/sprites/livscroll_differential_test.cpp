@@ -53,13 +53,15 @@ bool same_table(const T (&x)[mine::kRows], const T (&y)[theirs::kRows])
         why << " scorrimentox " << mine::scorrimentox[0] << " vs " << theirs::scorrimentox[0];
     if (!same_table(mine::scorrimentoy, theirs::scorrimentoy))
         why << " scorrimentoy";
-    // The strip's rows that the stretch reads; the scroller leaves the others alone.
+    // The strip's rows that the stretch reads; the scroller leaves the others alone. The
+    // step-by-step strip holds the strip twice side by side, the same in both halves:
+    // its left half is the strip.
     std::string strip;
     if (mine::bmp2 && theirs::bmp2 && mine::bmp2->h == theirs::bmp2->h &&
         mine::schermoy + 1 <= mine::bmp2->h) {
         const Bitmap a(create_sub_bitmap(mine::bmp2, 0, 0, mine::bmp2->w, mine::schermoy + 1));
         const Bitmap b(
-            create_sub_bitmap(theirs::bmp2, 0, 0, theirs::bmp2->w, theirs::schermoy + 1));
+            create_sub_bitmap(theirs::bmp2, 0, 0, theirs::schermox, theirs::schermoy + 1));
         strip = differ(a.get(), b.get());
     } else {
         strip = differ(mine::bmp2, theirs::bmp2);

@@ -79,7 +79,7 @@ TEST_F(Livscroll, FirstCallSetsUpStripAndRowTables)
     EXPECT_EQ(schermox, 10);
     EXPECT_EQ(scroller::schermoy, 6);
     ASSERT_NE(bmp2, nullptr);
-    EXPECT_EQ(bmp2->w, 2 * 10) << "the strip and its copy to the right";
+    EXPECT_EQ(bmp2->w, 10) << "the strip alone, read as if it repeated sideways";
     EXPECT_EQ(bmp2->h, 2 * 6 - 1);
     ASSERT_NE(bmp3, nullptr);
     EXPECT_EQ(bmp3->w, 10);
@@ -217,7 +217,8 @@ TEST_F(Livscroll, EveryRowSamplesInsideTheStrip)
             for (int a = 0; a <= h; a++) {
                 const int x = strip_x(scorrimentox[a]);
                 ASSERT_GE(x, 0) << "sx " << sx << " row " << a;
-                ASSERT_LE(x + schermox, bmp2->w) << "sx " << sx << " row " << a;
+                ASSERT_LT(x, schermox) << "sx " << sx << " row " << a;
+                ASSERT_EQ(bmp2->w, schermox) << "the span wraps round the strip's edge";
                 ASSERT_LT(a, bmp2->h);
                 ASSERT_EQ(scorrimentox[a], scorrimentox[0]) << "rows move together";
             }
