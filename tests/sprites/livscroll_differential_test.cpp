@@ -282,6 +282,12 @@ TEST(LivscrollDifferential, RowsDrawnAsTheyAreMade)
         {"onto its own picture", 200, 100, kThePicture, 256, 1, 1, 5},
         {"onto a window beside the picture", 200, 100, kAWindowBeside, 0, -7, 3, 5},
         {"a small strip, unturned", 320, 240, kOwnBitmap, -512, 2, 1, 5},
+        // Strips of odd width whose rows cross the strip's right edge: the bottom row at
+        // its first pixel, inside a run (then further in, call by call); a row widened
+        // less than twice at its last pixel.
+        {"an odd strip crossing its edge, unturned", 1282, 240, kOwnBitmap, 0, 323, 1, 3},
+        {"an odd strip crossing its edge, turned", 1282, 240, kOwnBitmap, 16, -315, -1, 3},
+        {"a wide short strip crossing its edge", 4003, 3, kOwnBitmap, 0, -1994, 0, 3},
     };
     std::mt19937 rng(1219u);
     for (const auto &r : rows) {
