@@ -84,8 +84,11 @@ namespace {
 // Rows written past the cache: above this many bytes of strip and result rows a call
 // no longer stays in the cache it shares with the rest of the machine, and a row stored
 // the usual way is first read in from memory only to be overwritten. Below it the usual
-// stores are the quicker.
-constexpr long long kStreamAbove = 4LL << 20;
+// stores are the quicker. A call reads about as many bytes of the picture and writes
+// about as many to dest besides, so at this size it touches some 12 MB, about a third
+// of the 32 MB cache the processor's cores share: a 1280 x 960 scroller (4.9 MB) stays
+// in it from call to call, a 1440 x 1080 one (6.2 MB) is already quicker past it.
+constexpr long long kStreamAbove = 6LL << 20;
 
 // Copies n pixels as copy_pixels does, with non-temporal stores where `stream`: rows
 // that are made now and not read again before they would have left the cache.

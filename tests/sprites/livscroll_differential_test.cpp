@@ -262,10 +262,11 @@ TEST(LivscrollDifferential, OtherColourDepths)
     }
 }
 // Where the result is drawn unturned, each of its rows goes onto dest as soon as it is
-// made, and large strips and results are written past the cache: runs at those sizes
-// and angles, and onto a dest that shares its pixels with the picture (the picture
-// itself, or another window of the bitmap it is a window of), whose rows must all be
-// read before the draw changes them.
+// made, and large strips and results (past 6 MiB of rows, so 1600 x 1200 but not
+// 1280 x 960) are written past the cache: runs at those sizes and angles, and onto a
+// dest that shares its pixels with the picture (the picture itself, or another window
+// of the bitmap it is a window of), whose rows must all be read before the draw changes
+// them.
 TEST(LivscrollDifferential, RowsDrawnAsTheyAreMade)
 {
     start_allegro();
@@ -279,6 +280,10 @@ TEST(LivscrollDifferential, RowsDrawnAsTheyAreMade)
         {"a large strip, unturned", 1280, 960, kOwnBitmap, 0, 1, 1, 3},
         {"a large strip, turned", 1280, 960, kOwnBitmap, 16, 1, 1, 2},
         {"a large strip onto its own picture", 1280, 960, kThePicture, 0, 3, -2, 2},
+        {"a strip written past the cache, unturned", 1600, 1200, kOwnBitmap, 0, 1, 1, 2},
+        {"a strip written past the cache, turned", 1600, 1200, kOwnBitmap, 16, -2, 1, 2},
+        {"a strip written past the cache onto its own picture", 1600, 1200, kThePicture, 0, 3, -2,
+         2},
         {"onto its own picture", 200, 100, kThePicture, 256, 1, 1, 5},
         {"onto a window beside the picture", 200, 100, kAWindowBeside, 0, -7, 3, 5},
         {"a small strip, unturned", 320, 240, kOwnBitmap, -512, 2, 1, 5},
