@@ -416,24 +416,24 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
         array = 0;
     }
 
-    // The strip is tiled by Allegro here, or row by row below. Allegro's stretch_blit
-    // reads a row's span from `turned`, the strip's row turned left by the row's offset,
-    // so that the span lies in one piece.
+    // The strip is tiled by Allegro here, or row by row below. Where Allegro stretches
+    // the rows, its stretch_blit reads a row's span from `rolled`, the strip's row
+    // rolled left by the row's offset, so that the span lies in one piece.
     const PictureInDepth picture(img, bitmap_color_depth(bmp2));
     if (!picture.get())
         return;   // no memory for the converted copy
     img = picture.get();
     const bool fast = plain_32bit(bmp2) && plain_32bit(bmp3);
+    const std::unique_ptr<BITMAP, void (*)(BITMAP *)> rolled(
+        fast ? nullptr : make_bitmap(schermox, 1), destroy_bitmap);
+    if (!fast && !rolled)
+        return;   // no memory for the rolled row
     const bool tile_rows = fast && plain_32bit(img);
     const int first = h + immy1, second = immy1;
     if (!tile_rows) {
         draw_sprite(bmp2, img, 0, first);
         draw_sprite(bmp2, img, 0, second);
     }
-    const std::unique_ptr<BITMAP, void (*)(BITMAP *)> turned(
-        fast ? nullptr : make_bitmap(schermox, 1), destroy_bitmap);
-    if (!fast && !turned)
-        return;
 
     // A step of any size lands past one end of the range and wraps as a small one would.
     const long long scrolled = 0LL + immy1 + sy;
@@ -488,9 +488,9 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
                                   stream, whole && !done.holes);
             }
         } else {
-            blit(bmp2, turned.get(), from, a, 0, 0, schermox - from, 1);
-            blit(bmp2, turned.get(), 0, a, schermox - from, 0, from, 1);
-            stretch_blit(turned.get(), bmp3, 0, 0, schermox, 1, dx, to, dw, 1);
+            blit(bmp2, rolled.get(), from, a, 0, 0, schermox - from, 1);
+            blit(bmp2, rolled.get(), 0, a, schermox - from, 0, from, 1);
+            stretch_blit(rolled.get(), bmp3, 0, 0, schermox, 1, dx, to, dw, 1);
         }
         const long long moved = 0LL + scorrimentox[a] + sx;
         scorrimentox[a] = moved >= start + w || moved <= start - w ? static_cast<int>(start)
