@@ -3,14 +3,17 @@
 // The caller steps the level; the fade keeps no run of its own.
 //
 // The usual case (32-bit memory bitmaps) is one pass over the rows: each row of work is
-// first copied to dest, as the show's blit would, then composed anew from black, A and B
-// with Allegro's 32-bit translucency arithmetic written out, skipping magenta as the
-// translucent sprite draw does. A plain colour is read as a constant, never made into a
-// bitmap. Anything else (other depths, video bitmaps, clipping switched off, bitmaps that
-// share pixels) takes the plain path through Allegro's own calls, with both pictures (a
-// plain colour's stand-in too) in work's colour depth. Pictures are read from memory:
-// Allegro's screen is refused. An 8-bit work is refused as well: the translucency
-// blender needs a colour map in 8 bits, which the toolkit does not keep.
+// copied to dest, as the show's blit would, and composed anew from black, A and B with
+// Allegro's 32-bit translucency arithmetic written out, skipping magenta as the
+// translucent sprite draw does. Where the show and the composing cover the same pixels
+// of a row, both are done in one walk along it, each pixel read for the show before it
+// is overwritten; the copy then costs little beside the arithmetic. A plain colour is
+// read as a constant, never made into a bitmap. Anything else (other depths, video
+// bitmaps, clipping switched off, bitmaps that share pixels) takes the plain path through
+// Allegro's own calls, with both pictures (a plain colour's stand-in too) in work's
+// colour depth. Pictures are read from memory: Allegro's screen is refused. An 8-bit
+// work is refused as well: the translucency blender needs a colour map in 8 bits, which
+// the toolkit does not keep.
 #include "transitions/dissolvenza_state.h"
 
 #include "internal.h"
@@ -202,9 +205,10 @@ OP V bytes_of_channels(V even, V odd)
 
 #include "fade_rows.inc"
 
-void compose_row_wide(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0, int x1)
+void compose_row_wide(std::uint32_t *out, std::uint32_t *shown, const Layer &la, const Layer &lb,
+                      int y, int x0, int x1)
 {
-    compose_row(out, la, lb, y, x0, x1);
+    compose_row(out, shown, la, lb, y, x0, x1);
 }
 }
 #if defined(__clang__)
@@ -253,9 +257,10 @@ OP V bytes_of_channels(V even, V odd)
 }
 #include "fade_rows.inc"
 
-void compose_row_widest(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0, int x1)
+void compose_row_widest(std::uint32_t *out, std::uint32_t *shown, const Layer &la, const Layer &lb,
+                        int y, int x0, int x1)
 {
-    compose_row(out, la, lb, y, x0, x1);
+    compose_row(out, shown, la, lb, y, x0, x1);
 }
 }
 #if defined(__clang__)
@@ -266,9 +271,10 @@ void compose_row_widest(std::uint32_t *out, const Layer &la, const Layer &lb, in
 #undef OP
 #undef FADE_VECTOR
 
-void compose_row_plain(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0, int x1)
+void compose_row_plain(std::uint32_t *out, std::uint32_t *shown, const Layer &la, const Layer &lb,
+                       int y, int x0, int x1)
 {
-    sse2::compose_row(out, la, lb, y, x0, x1);
+    sse2::compose_row(out, shown, la, lb, y, x0, x1);
 }
 constexpr auto compose_row_avx2 = avx2::compose_row_wide;
 constexpr auto compose_row_avx512 = avx512::compose_row_widest;
@@ -276,9 +282,10 @@ constexpr auto compose_row_avx512 = avx512::compose_row_widest;
 namespace plain {
 #include "fade_rows.inc"
 }
-void compose_row_plain(std::uint32_t *out, const Layer &la, const Layer &lb, int y, int x0, int x1)
+void compose_row_plain(std::uint32_t *out, std::uint32_t *shown, const Layer &la, const Layer &lb,
+                       int y, int x0, int x1)
 {
-    plain::compose_row(out, la, lb, y, x0, x1);
+    plain::compose_row(out, shown, la, lb, y, x0, x1);
 }
 constexpr auto compose_row_avx2 = compose_row_plain;
 constexpr auto compose_row_avx512 = compose_row_plain;
@@ -310,12 +317,22 @@ void one_pass(BITMAP *work, BITMAP *dest, const Layer &la, const Layer &lb, int 
     const auto compose = widest_rows ? compose_row_avx512
                          : wide_rows ? compose_row_avx2
                                      : compose_row_plain;
+    // Where a row's show and composing cover the same pixels (the usual case: dest at
+    // least work's size, no clipping inside), the row is copied in the composing's own
+    // walk; elsewhere the copy comes first, then the composing.
+    const bool same_span = sx0 == cx0 && sx1 == cx1;
     for (int y = y0; y < y1; y++) {
         std::uint32_t *row = row32(work, y);
-        if (y >= sy0 && y < sy1 && sx0 < sx1)
-            copy_pixels(row32(dest, y) + sx0, row + sx0, sx1 - sx0);
-        if (y >= cy0 && y < cy1 && cx0 < cx1)
-            compose(row, la, lb, y, cx0, cx1);
+        const bool shown = y >= sy0 && y < sy1 && sx0 < sx1;
+        const bool composed = y >= cy0 && y < cy1 && cx0 < cx1;
+        if (shown && composed && same_span) {
+            compose(row, row32(dest, y), la, lb, y, cx0, cx1);
+            continue;
+        }
+        if (shown)
+            copy_pixels(row32(dest, y) + sx0, row + sx0, static_cast<std::size_t>(sx1 - sx0));
+        if (composed)
+            compose(row, nullptr, la, lb, y, cx0, cx1);
     }
 }
 

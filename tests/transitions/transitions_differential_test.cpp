@@ -235,7 +235,16 @@ TEST(TransitionsDifferential, FadeMatchesTheTranslucentSpriteDraws)
         {"dest covers work, sub-bitmaps", 45, 17, 0, 0, false, 300, 3, -1, -1, true},
         {"dest covers work, 16 bytes after it", 640, 21, 0, 0, false, 40, 0, 16, 32, true},
         {"dest covers work, 16 bytes before it", 77, 23, 0, 0, false, 300, 0, 32, 16, true},
+        {"dest covers work, both 16 bytes into a page", 640, 9, 0, 0, false, 40, 0, 16, 16, true},
         {"dest covers work, rows 4 bytes off 32", 39, 9, 0, 0, false, 300, 0, 4, 4092, true},
+        // Rows a vector and a few pixels long (for 4, 8 and 16 pixels a step), shown and
+        // composed in one walk: the first step reaches into the last one's pixels.
+        {"dest covers work, 6 wide, rows 4 bytes off 32", 6, 12, 0, 0, false, 300, 0, 4, 4092,
+         true},
+        {"dest covers work, 11 wide, rows 4 bytes off 32", 11, 12, 0, 0, false, 300, 0, 4, 4092,
+         true},
+        {"dest covers work, 19 wide, rows 4 bytes off 32", 19, 12, 0, 0, false, 300, 0, 4, 4092,
+         true},
         {"dest is work", 40, 24, 0, 0, false, 300, 2, -1, -1, true, true},
     };
     // The row loops for AVX-512 and for AVX2 where the processor has them, and the plain
