@@ -1,20 +1,25 @@
 // Row-widening scroller: a picture scrolling vertically through a strip that holds two
 // copies of it, every row stretched sideways by its own factor (growing toward the
-// bottom) and sampled from its own moving horizontal offset, drawn turned onto the
-// destination. Bitmaps and row tables are made at the first call and kept for the run.
+// bottom) and sampled from its own moving horizontal offset, the strip read as if it
+// repeated sideways, drawn turned onto the destination. Bitmaps and row tables are made
+// at the first call and kept for the run.
 //
 // Each row is stretched to schermox + h * inc[row] pixels about the middle of bmp3, which
 // keeps only its central schermox: hundreds of thousands of columns for the lower rows,
 // nearly all of them off bmp3. Only the columns that land in bmp3 are written here. The
 // source position steps exactly as Allegro's stretch_blit steps it: the k-th column of a
 // row stretched from sw to dw pixels shows source pixel k * sw / dw, rounded down, so a
-// row can start straight at its first visible column. The tiling is a masked row copy of
-// our own that writes the strip and its copy to the right at once, skipping the mask
-// colour as draw_sprite does, into the rows the stretch reads (0 .. h) only. Both need
-// 32-bit bitmaps in memory; anything else goes through Allegro's own calls. Each row of
-// the strip is tiled just before its stretch, so that the stretch reads it from the
-// cache; where strip and result are too large for the cache, the strip's rows are
-// written past it (they are not read again this call). The turned draw is pivot_sprite's
+// row can start straight at its first visible column. The strip is kept once, schermox
+// wide: a row's span starts at its offset brought into the strip and wraps round the
+// strip's right edge to its left one, the stretch stepping the strip column along with
+// the source position and taking the strip's width off it where it passes the edge (in
+// a widened row, once per run of one source pixel, not per pixel). The tiling is a
+// masked row copy of our own, skipping the mask colour as draw_sprite does, into the
+// rows the stretch reads (0 .. h) only. Both need 32-bit bitmaps in memory; anything
+// else goes through Allegro's own calls. Each row of the strip is tiled just before its
+// stretch, so that the stretch reads it from the cache; where strip and result are too
+// large for the cache, the strip's rows are written past it (they are not read again
+// this call). The turned draw is pivot_sprite's
 // picture, made by our own turned draw (sprites/turn.cpp) where dest is a 32-bit memory
 // bitmap that clips, told which rows of the result are one or two runs of one colour
 // (most of them, widened as they are), so that it need not read those rows; for angles
@@ -32,6 +37,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -76,7 +82,8 @@ const turn::Runs *result_runs()
 
 // The offsets run between 2 schermox - w and 2 schermox + w, well beyond the strip, so a
 // row samples the strip as if it repeated sideways: it starts at the offset taken
-// modulo the strip width and reads on into the copy kept to the strip's right.
+// modulo the strip width and reads on to the strip's right edge, then on from its left
+// edge.
 int strip_x(int offset) { return (offset % schermox + schermox) % schermox; }
 
 void reset()
@@ -102,8 +109,11 @@ namespace {
 // Rows written past the cache: above this many bytes of strip and result rows a call
 // no longer stays in the cache it shares with the rest of the machine, and a row stored
 // the usual way is first read in from memory only to be overwritten. Below it the usual
-// stores are the quicker.
-constexpr long long kStreamAbove = 4LL << 20;
+// stores are the quicker. A call reads about as many bytes of the picture and writes
+// about as many to dest besides, so at this size it touches some 12 MB, about a third
+// of the 32 MB cache the processor's cores share: a 1280 x 960 scroller (4.9 MB) stays
+// in it from call to call, a 1440 x 1080 one (6.2 MB) is already quicker past it.
+constexpr long long kStreamAbove = 6LL << 20;
 
 // Copies n pixels as copy_pixels does, with non-temporal stores where `stream`: rows
 // that are made now and not read again before they would have left the cache.
@@ -148,8 +158,7 @@ __attribute__((target("avx2"))) inline void store(std::uint32_t *p, __m256i v)
 // Eight pixels of the tiling below, from column x on.
 __attribute__((target("avx2"))) inline void tile8(std::uint32_t *out, const std::uint32_t *old,
                                                   const std::uint32_t *last,
-                                                  const std::uint32_t *earlier, int count,
-                                                  std::size_t n, int x)
+                                                  const std::uint32_t *earlier, int count, int x)
 {
     const __m256i mask = _mm256_set1_epi32(static_cast<int>(kMaskPixel));
     __m256i p = load(last + x);
@@ -162,31 +171,29 @@ __attribute__((target("avx2"))) inline void tile8(std::uint32_t *out, const std:
         p = _mm256_blendv_epi8(p, load(old + x), hole);
     }
     store(out + x, p);
-    store(out + n + x, p);
 }
 
 // The tiling of one strip row in a single pass over the picture: eight pixels of the
-// last draw's row at a time, stored straight into both halves of `out` where none of
-// them is the mask colour (the usual case, found with one compare); where some are, the
-// earlier draw's pixels and then the strip's own (`old`, the left half, which the right
-// half equals) show through them. Columns from `width` on keep `old`. A store that
-// straddles two cache lines costs nearly two, and Allegro's rows start 16 bytes into
-// one, so after the first eight pixels the stores are lined up on 32 bytes of the left
-// half (and of the right one where the strip's width is a multiple of 8), and the last
-// eight overlap the ones before: made again from the same pixels, they come out the
-// same, the strip's own included, since a pixel already tiled tiles to itself.
+// last draw's row at a time, stored straight into `out` where none of them is the mask
+// colour (the usual case, found with one compare); where some are, the earlier draw's
+// pixels and then the strip's own (`old`) show through them. Columns from `width` on
+// keep `old`. A store that straddles two cache lines costs nearly two, and Allegro's
+// rows start 16 bytes into one, so after the first eight pixels the stores are lined up
+// on 32 bytes, and the last eight overlap the ones before: made again from the same
+// pixels, they come out the same, the strip's own included, since a pixel already tiled
+// tiles to itself.
 __attribute__((target("avx2"))) void tile_avx2(std::uint32_t *out, const std::uint32_t *old,
                                                const std::uint32_t *const *src, int count,
                                                int width, std::size_t n)
 {
     const std::uint32_t *const last = src[count - 1], *const earlier = src[0];
     if (width >= 8) {
-        tile8(out, old, last, earlier, count, n, 0);
+        tile8(out, old, last, earlier, count, 0);
         int x = static_cast<int>((32 - (reinterpret_cast<std::uintptr_t>(out) & 31)) / 4);
         for (; x + 8 <= width; x += 8)
-            tile8(out, old, last, earlier, count, n, x);
+            tile8(out, old, last, earlier, count, x);
         if (x < width)
-            tile8(out, old, last, earlier, count, n, width - 8);
+            tile8(out, old, last, earlier, count, width - 8);
     } else {
         for (int x = 0; x < width; x++) {
             std::uint32_t p = last[x];
@@ -194,14 +201,11 @@ __attribute__((target("avx2"))) void tile_avx2(std::uint32_t *out, const std::ui
                 p = earlier[x];
             if (p == kMaskPixel)
                 p = old[x];
-            out[x] = out[n + x] = p;
+            out[x] = p;
         }
     }
-    if (out != old) {
-        const std::size_t rest = n - static_cast<std::size_t>(width);
-        copy_pixels(out + width, old + width, rest);
-        copy_pixels(out + n + width, old + width, rest);
-    }
+    if (out != old)
+        copy_pixels(out + width, old + width, n - static_cast<std::size_t>(width));
 }
 
 // n pixels (at least 8) of colour c from `to` on, eight to a store: the first eight,
@@ -219,12 +223,10 @@ __attribute__((target("avx2"))) void fill_avx2(std::uint32_t *to, long long n, s
 }
 #endif
 
-// Row `row` of the strip, its copy on the right included (2 schermox pixels), as
-// draw_sprite(bmp2, img, 0, first) and then draw_sprite(bmp2, img, 0, second) leave it,
-// clipped to the strip's left half, with every pixel they write written to the copy as
-// well: what the two draws and the copy of the left half onto the right leave, since the
-// halves are equal before the call. Each row of the strip depends only on its own past,
-// so the rows can be tiled one at a time, each just before the stretch reads it.
+// Row `row` of the strip (schermox pixels) as draw_sprite(bmp2, img, 0, first) and then
+// draw_sprite(bmp2, img, 0, second) leave it. Each row of the strip depends only on its
+// own past, so the rows can be tiled one at a time, each just before the stretch reads
+// it.
 // Written into the strip itself, or, where `line` is given, made there and then written
 // past the cache. Returns where the stretch reads the row: the strip's row or `line`.
 const std::uint32_t *tile_row(BITMAP *img, int row, int first, int second, std::uint32_t *line)
@@ -259,18 +261,16 @@ const std::uint32_t *tile_row(BITMAP *img, int row, int first, int second, std::
         if (width == schermox && !has_holes(src[count - 1], width)) {
             // The last draw covers the row.
             copy_pixels(out, src[count - 1], n);
-            copy_pixels(out + n, src[count - 1], n);
         } else {
             if (line)
                 copy_pixels(line, strip, n);
             for (int i = 0; i < count; i++)
                 for (int x = 0; x < width; x++)
                     out[x] = src[i][x] != kMaskPixel ? src[i][x] : out[x];
-            copy_pixels(out + n, out, n);
         }
     }
     if (line)
-        write_pixels(strip, line, 2 * n, true);
+        write_pixels(strip, line, n, true);
     return out;
 }
 
@@ -347,8 +347,9 @@ struct Written {
 };
 
 // stretch_blit(bmp2, bmp3, sx, a, schermox, 1, dx, y, dw, 1) for the columns of bmp3's
-// clip rectangle, with strip row a at `strip` and the result row written at `out`:
-// column dx + k shows strip column sx + k * schermox / dw.
+// clip rectangle, with the strip as if it repeated sideways: strip row a at `strip`,
+// sx in 0 .. schermox - 1, and the result row written at `out`. Column dx + k shows
+// strip column (sx + k * schermox / dw) modulo schermox.
 Written stretch_row(const std::uint32_t *strip, int sx, int dx, int y, int dw, std::uint32_t *out)
 {
     // Within the clip rectangle; with clipping off, within the bitmap all the same.
@@ -361,23 +362,29 @@ Written stretch_row(const std::uint32_t *strip, int sx, int dx, int y, int dw, s
     const long long end = std::min<long long>(0LL + dx + dw, right);
     if (begin >= end)
         return {};
-    // Source index q and remainder r of k * sw / dw, stepped along the row.
+    // Source index q and remainder r of k * sw / dw, stepped along the row, and the strip
+    // column c it reads: q < sw, so sx + q passes the strip's right edge at most once,
+    // and a step of q (below sw where dw is 2 or more) passes it at most once too.
     const long long sw = schermox;
     const long long k = begin - dx;
     long long q = k * sw / dw, r = k * sw % dw;
     const long long step_q = sw / dw, step_r = sw % dw;
-    const std::uint32_t *src = strip + sx;
+    long long c = sx + q;
+    if (c >= sw)
+        c -= sw;
     bool holes = false;
     if (dw < 2 * sw) {
         for (long long x = begin; x < end; x++) {
-            holes |= src[q] == kMaskPixel;
-            out[x] = src[q];
-            q += step_q;
+            holes |= strip[c] == kMaskPixel;
+            out[x] = strip[c];
+            c += step_q;
             r += step_r;
             if (r >= dw) {
                 r -= dw;
-                q++;
+                c++;
             }
+            if (c >= sw)
+                c -= sw;
         }
         return {begin, end, holes};
     }
@@ -386,19 +393,23 @@ Written stretch_row(const std::uint32_t *strip, int sx, int dx, int y, int dw, s
     // dw / sw, and one more while r is below dw % sw.
     const long long base = dw / sw, rest = dw % sw;
     long long run = (dw - r + sw - 1) / sw;
-    Written done{begin, end, false, 0, src[q], src[q], end};
-    for (long long x = begin; x < end; q++) {
+    Written done{begin, end, false, 0, strip[c], strip[c], end};
+    std::uint32_t previous = strip[c];
+    for (long long x = begin; x < end;) {
         const long long stop = std::min(end, x + run);
-        const std::uint32_t colour = src[q];
-        if (colour != src[q - (x != begin)] && ++done.changes == 1) {
+        const std::uint32_t colour = strip[c];
+        if (colour != previous && ++done.changes == 1) {
             done.second = colour;
             done.split = x;
         }
+        previous = colour;
         holes |= colour == kMaskPixel;
         fill_pixels(out + x, stop - x, colour);
         r += run * sw - dw;
         x = stop;
         run = base + (r < rest);
+        if (++c == sw)
+            c = 0;
     }
     done.holes = holes;
     return done;
@@ -417,11 +428,11 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
     if (array == 2) {
         // The strip is the larger bitmap; a size whose bytes Allegro cannot count would
         // be made too small and then cleared far past its end.
-        if (!work_bitmap_fits(2 * (w / 2), 2 * h - 1))
+        if (!work_bitmap_fits(w / 2, 2 * h - 1))
             return;
         schermox = w / 2;
         schermoy = h;
-        bmp2 = create_bitmap(2 * schermox, 2 * schermoy - 1);
+        bmp2 = create_bitmap(schermox, 2 * schermoy - 1);
         bmp3 = create_bitmap(schermox, schermoy - 1);
         if (!bmp2 || !bmp3) {
             destroy_bitmap(bmp2);
@@ -448,21 +459,23 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
         array = 0;
     }
 
-    // The strip proper (its left schermox columns) and its copy are tiled by Allegro
-    // here, or row by row below.
+    // The strip is tiled by Allegro here, or row by row below. Where Allegro stretches
+    // the rows, its stretch_blit reads a row's span from `rolled`, the strip's row
+    // rolled left by the row's offset, so that the span lies in one piece.
     const PictureInDepth picture(img, bitmap_color_depth(bmp2));
     if (!picture.get())
         return;   // no memory for the converted copy
     img = picture.get();
     const bool fast = plain_32bit(bmp2) && plain_32bit(bmp3);
+    const std::unique_ptr<BITMAP, void (*)(BITMAP *)> rolled(
+        fast ? nullptr : make_bitmap(schermox, 1), destroy_bitmap);
+    if (!fast && !rolled)
+        return;   // no memory for the rolled row
     const bool tile_rows = fast && plain_32bit(img);
     const int first = h + immy1, second = immy1;
     if (!tile_rows) {
-        set_clip_rect(bmp2, 0, 0, schermox - 1, bmp2->h - 1);
         draw_sprite(bmp2, img, 0, first);
         draw_sprite(bmp2, img, 0, second);
-        set_clip_rect(bmp2, 0, 0, bmp2->w - 1, bmp2->h - 1);
-        blit(bmp2, bmp2, 0, 0, schermox, 0, schermox, bmp2->h);
     }
 
     // A step of any size lands past one end of the range and wraps as a small one would.
@@ -493,10 +506,10 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
     // call (or only the few rows the turned draw does not take from the runs), is the
     // result; the rows are made in `line` first, where the stretch and the unturned draw
     // read them.
-    const bool stream = 4LL * (2LL * schermox * (h + 1) + 1LL * schermox * bmp3->h) > kStreamAbove;
+    const bool stream = 4LL * (1LL * schermox * (h + 1) + 1LL * schermox * bmp3->h) > kStreamAbove;
     const bool stream_result = stream && (draw_rows || record);
-    std::vector<std::uint32_t> lines(fast ? 3 * static_cast<std::size_t>(schermox) : 0);
-    std::uint32_t *const line = lines.data(), *const result = line + 2 * schermox;
+    std::vector<std::uint32_t> lines(fast ? 2 * static_cast<std::size_t>(schermox) : 0);
+    std::uint32_t *const line = lines.data(), *const result = line + schermox;
     runs_recorded = false;
     if (record)
         std::fill(run_split.begin(), run_split.begin() + bmp3->h, -1);
@@ -532,7 +545,9 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
                                   stream, whole && !done.holes);
             }
         } else {
-            stretch_blit(bmp2, bmp3, from, a, schermox, 1, dx, to, dw, 1);
+            blit(bmp2, rolled.get(), from, a, 0, 0, schermox - from, 1);
+            blit(bmp2, rolled.get(), 0, a, schermox - from, 0, from, 1);
+            stretch_blit(rolled.get(), bmp3, 0, 0, schermox, 1, dx, to, dw, 1);
         }
         const long long moved = 0LL + scorrimentox[a] + sx;
         scorrimentox[a] = moved >= start + w || moved <= start - w ? static_cast<int>(start)

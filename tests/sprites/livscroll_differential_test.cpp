@@ -56,13 +56,15 @@ bool same_table(const T (&x)[mine::kRows], const T (&y)[theirs::kRows])
         why << " scorrimentox " << mine::scorrimentox[0] << " vs " << theirs::scorrimentox[0];
     if (!same_table(mine::scorrimentoy, theirs::scorrimentoy))
         why << " scorrimentoy";
-    // The strip's rows that the stretch reads; the scroller leaves the others alone.
+    // The strip's rows that the stretch reads; the scroller leaves the others alone. The
+    // step-by-step strip holds the strip twice side by side, the same in both halves:
+    // its left half is the strip.
     std::string strip;
     if (mine::bmp2 && theirs::bmp2 && mine::bmp2->h == theirs::bmp2->h &&
         mine::schermoy + 1 <= mine::bmp2->h) {
         const Bitmap a(create_sub_bitmap(mine::bmp2, 0, 0, mine::bmp2->w, mine::schermoy + 1));
         const Bitmap b(
-            create_sub_bitmap(theirs::bmp2, 0, 0, theirs::bmp2->w, theirs::schermoy + 1));
+            create_sub_bitmap(theirs::bmp2, 0, 0, theirs::schermox, theirs::schermoy + 1));
         strip = differ(a.get(), b.get());
     } else {
         strip = differ(mine::bmp2, theirs::bmp2);
@@ -301,10 +303,11 @@ TEST(LivscrollDifferential, OtherColourDepths)
     }
 }
 // Where the result is drawn unturned, each of its rows goes onto dest as soon as it is
-// made, and large strips and results are written past the cache: runs at those sizes
-// and angles, and onto a dest that shares its pixels with the picture (the picture
-// itself, or another window of the bitmap it is a window of), whose rows must all be
-// read before the draw changes them.
+// made, and large strips and results (past 6 MiB of rows, so 1600 x 1200 but not
+// 1280 x 960) are written past the cache: runs at those sizes and angles, and onto a
+// dest that shares its pixels with the picture (the picture itself, or another window
+// of the bitmap it is a window of), whose rows must all be read before the draw changes
+// them.
 TEST(LivscrollDifferential, RowsDrawnAsTheyAreMade)
 {
     start_allegro();
@@ -318,9 +321,19 @@ TEST(LivscrollDifferential, RowsDrawnAsTheyAreMade)
         {"a large strip, unturned", 1280, 960, kOwnBitmap, 0, 1, 1, 3},
         {"a large strip, turned", 1280, 960, kOwnBitmap, 16, 1, 1, 2},
         {"a large strip onto its own picture", 1280, 960, kThePicture, 0, 3, -2, 2},
+        {"a strip written past the cache, unturned", 1600, 1200, kOwnBitmap, 0, 1, 1, 2},
+        {"a strip written past the cache, turned", 1600, 1200, kOwnBitmap, 16, -2, 1, 2},
+        {"a strip written past the cache onto its own picture", 1600, 1200, kThePicture, 0, 3, -2,
+         2},
         {"onto its own picture", 200, 100, kThePicture, 256, 1, 1, 5},
         {"onto a window beside the picture", 200, 100, kAWindowBeside, 0, -7, 3, 5},
         {"a small strip, unturned", 320, 240, kOwnBitmap, -512, 2, 1, 5},
+        // Strips of odd width whose rows cross the strip's right edge: the bottom row at
+        // its first pixel, inside a run (then further in, call by call); a row widened
+        // less than twice at its last pixel.
+        {"an odd strip crossing its edge, unturned", 1282, 240, kOwnBitmap, 0, 323, 1, 3},
+        {"an odd strip crossing its edge, turned", 1282, 240, kOwnBitmap, 16, -315, -1, 3},
+        {"a wide short strip crossing its edge", 4003, 3, kOwnBitmap, 0, -1994, 0, 3},
     };
     std::mt19937 rng(1219u);
     for (const auto &r : rows) {

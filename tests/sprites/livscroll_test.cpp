@@ -79,7 +79,7 @@ TEST_F(Livscroll, FirstCallSetsUpStripAndRowTables)
     EXPECT_EQ(schermox, 10);
     EXPECT_EQ(scroller::schermoy, 6);
     ASSERT_NE(bmp2, nullptr);
-    EXPECT_EQ(bmp2->w, 2 * 10) << "the strip and its copy to the right";
+    EXPECT_EQ(bmp2->w, 10) << "the strip alone, read as if it repeated sideways";
     EXPECT_EQ(bmp2->h, 2 * 6 - 1);
     ASSERT_NE(bmp3, nullptr);
     EXPECT_EQ(bmp3->w, 10);
@@ -217,7 +217,8 @@ TEST_F(Livscroll, EveryRowSamplesInsideTheStrip)
             for (int a = 0; a <= h; a++) {
                 const int x = strip_x(scorrimentox[a]);
                 ASSERT_GE(x, 0) << "sx " << sx << " row " << a;
-                ASSERT_LE(x + schermox, bmp2->w) << "sx " << sx << " row " << a;
+                ASSERT_LT(x, schermox) << "sx " << sx << " row " << a;
+                ASSERT_EQ(bmp2->w, schermox) << "the span wraps round the strip's edge";
                 ASSERT_LT(a, bmp2->h);
                 ASSERT_EQ(scorrimentox[a], scorrimentox[0]) << "rows move together";
             }
@@ -275,6 +276,9 @@ TEST(LivscrollStretch, EveryPixelIsTheColumnTheHeadersFormulaNames)
     start_allegro();
     const struct {
         int w, h, calls, sx;
+        // Where the strip's edge is crossed: result row `row` first shows strip column 0
+        // at its column `at` (none when row is -1).
+        int row = -1, at = -1;
     } rows[] = {
         {128, 8, 1, 0},      // the small case of the other tests
         {1280, 240, 1, 0},   // a full-width floor for a 640-wide screen
@@ -282,16 +286,34 @@ TEST(LivscrollStretch, EveryPixelIsTheColumnTheHeadersFormulaNames)
         {101, 9, 1, 0},      // odd w: the strip is 50 wide
         {1280, 240, 4, 7},   // the fourth call samples from offset 21
         {200, 20, 9, -30},   // offsets -240: past -w, back to 0, then -30 ... (mod 100)
+        // Strips of odd width (641, 2001, 50), offsets that put the strip's edge at a
+        // row's first pixel (inside a run of 180 pixels, or at a run's start), at its
+        // last pixel and within it, reached by steps to the right and to the left.
+        {1282, 240, 2, 323, 238, 0},
+        {1282, 240, 2, -315, 75, 0},
+        {1282, 240, 2, 317, 119, 640},
+        {1282, 240, 2, -321, 42, 338},
+        {101, 9, 2, 38, 2, 0},
+        {101, 9, 2, -31, 4, 49},
+        // Widened less than twice: every pixel a step of its own.
+        {4003, 3, 2, 1997, 1, 0},
+        {4003, 3, 2, -1994, 0, 2000},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(testing::Message() << "w " << row.w << " h " << row.h << " calls " << row.calls
                                         << " sx " << row.sx);
         scroller::reset();
         const int s = row.w / 2;
-        // Every column a colour of its own (never magenta), the same down the column.
+        // Every column a colour of its own (never magenta), its blue told by the row: the
+        // scroll stays put, so result row r samples picture row r, and a row read on past
+        // the strip's end shows the next row's blue.
+        const auto shade = [](int x, int y) {
+            return 0x010000u * (x & 0xFF) + 0x0100u * (x >> 8) + 2u * (y % 64) + 1;
+        };
         BITMAP *img = create_bitmap(s, row.h);
-        for (int x = 0; x < s; x++)
-            vline(img, x, 0, row.h - 1, colour(0x010000u * (x & 0xFF) + 0x0100u * (x >> 8) + 0x20));
+        for (int y = 0; y < row.h; y++)
+            for (int x = 0; x < s; x++)
+                putpixel(img, x, y, colour(shade(x, y)));
         BITMAP *dest = filled(s, row.h, 0x000000);
         int o = 0;   // the offset the last call sampled from, followed as the header says
         for (int call = 0; call < row.calls; call++) {
@@ -303,11 +325,20 @@ TEST(LivscrollStretch, EveryPixelIsTheColumnTheHeadersFormulaNames)
             livscroll(img, dest, row.w, row.h, row.sx, 0, 0, 0, 0);
         }
         const int offset = (o % s + s) % s;
+        if (row.row >= 0) {
+            int at = 0;
+            while (at < s && header_column(row.w, row.h, row.row, at, offset) != 0)
+                at++;
+            ASSERT_EQ(at, row.at) << "the case does not cross the strip's edge where it says";
+            if (at > 0) {
+                ASSERT_EQ(header_column(row.w, row.h, row.row, at - 1, offset), s - 1);
+            }
+        }
         int wrong = 0, first_wrong_row = -1;
         for (int r = 0; r <= row.h - 2; r++)
             for (int x = 0; x < s; x++) {
                 const int c = header_column(row.w, row.h, r, x, offset);
-                if (rgb_at(dest, x, r) != 0x010000u * (c & 0xFF) + 0x0100u * (c >> 8) + 0x20) {
+                if (rgb_at(dest, x, r) != shade(c, r)) {
                     wrong++;
                     if (first_wrong_row < 0)
                         first_wrong_row = r;
