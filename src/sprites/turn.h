@@ -18,11 +18,12 @@ extern bool gather_rows;
 extern bool load_rows;
 
 // What a caller knows of a sprite whose rows are mostly one or two runs of one colour
-// (the scroller's widened rows): row v is colours[2 v] left of split[v] and
-// colours[2 v + 1] from there on, split[v] being the column where the second starts in
-// 16.16 fixed point (the width, so, where the row is one run), for every row that is so; `next_mixed[v]` is the first row at or after v that is not,
-// or `rows` where none is; `holes_before[v]` counts the rows of runs above v (0 .. rows)
-// whose colours hold the mask colour. split holds rows + 7 entries and colours
+// (the scroller's widened rows): for every row v that is so, it is colours[2 v] left of
+// split[v] and colours[2 v + 1] from there on, split[v] being the column where the
+// second starts in 16.16 fixed point (the width, so, where the row is one run);
+// `next_mixed[v]` is the first row at or after v that is not, or `rows` where none is;
+// `holes_before[v]` counts the rows of runs above v (0 .. rows) whose colours hold the
+// mask colour. split holds rows + 7 entries and colours
 // 2 rows + 14, so that eight splits and sixteen colours can be read from any row on.
 // The draw then takes such rows' pixels from these, not from the sprite.
 struct Runs {
