@@ -19,14 +19,13 @@
 // else goes through Allegro's own calls. Each row of the strip is tiled just before its
 // stretch, so that the stretch reads it from the cache; where strip and result are too
 // large for the cache, the strip's rows are written past it (they are not read again
-// this call). The turned draw is pivot_sprite's
-// picture, made by our own turned draw (sprites/turn.cpp) where dest is a 32-bit memory
-// bitmap that clips, told which rows of the result are one or two runs of one colour
-// (most of them, widened as they are), so that it need not read those rows; for angles
-// of whole turns (0, 256, ...) it is exactly draw_sprite at (px, py), and each row of the
-// result is copied onto dest, magenta skipped, as soon as it is made (and then, being
-// read by nothing else, written past the cache too where it is large), unless dest
-// shares memory with the picture.
+// this call). The turned draw is pivot_sprite's picture, made by our own turned draw
+// (sprites/turn.cpp) where dest is a 32-bit memory bitmap that clips, told which rows of
+// the result are one or two runs of one colour (most of them, widened as they are), so
+// that it need not read those rows; for angles of whole turns (0, 256, ...) it is
+// exactly draw_sprite at (px, py), and each row of the result is copied onto dest,
+// magenta skipped, as soon as it is made (and then, being read by nothing else, written
+// past the cache too where it is large), unless dest shares memory with the picture.
 // The picture is read from memory (Allegro's screen is refused) in the strip's colour
 // depth: a picture of another depth is converted first, each call.
 #include "sprites/scroller_state.h"
@@ -468,7 +467,7 @@ void livscroll(BITMAP *img, BITMAP *dest, int w, int h, int sx, int sy, int px, 
     img = picture.get();
     const bool fast = plain_32bit(bmp2) && plain_32bit(bmp3);
     const std::unique_ptr<BITMAP, void (*)(BITMAP *)> rolled(
-        fast ? nullptr : make_bitmap(schermox, 1), destroy_bitmap);
+        fast ? nullptr : create_bitmap_ex(bitmap_color_depth(bmp2), schermox, 1), destroy_bitmap);
     if (!fast && !rolled)
         return;   // no memory for the rolled row
     const bool tile_rows = fast && plain_32bit(img);

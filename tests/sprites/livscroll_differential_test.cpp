@@ -191,11 +191,14 @@ struct Size {
 
 // `runs` runs of a size class from `seed`, every picture `depth` bits deep; the
 // scroller's own bitmaps and the destination take the colour depth `canvas`.
-void compare(unsigned seed, const Size &size, int runs, int depth, int canvas)
+// Pictures of `depth` onto a game in `canvas` colour, which moves to `later` colour
+// (where given) from each run's second call on: the scroller's bitmaps keep the depth
+// they were made in.
+void compare(unsigned seed, const Size &size, int runs, int depth, int canvas, int later = 0)
 {
     std::mt19937 rng(seed);
-    set_color_depth(canvas);
     for (int run = 0; run < runs; run++) {
+        set_color_depth(canvas);
         const int w = pick(rng, size.wlo, size.whi), h = pick(rng, size.hlo, size.hhi);
         // Pictures narrower, as wide as and wider than the strip, shorter and taller.
         const int iw = pick(rng, 0, 2) == 0 ? w / 2 : pick(rng, 1, w + 4);
@@ -222,6 +225,8 @@ void compare(unsigned seed, const Size &size, int runs, int depth, int canvas)
         const int turning = pick(rng, 0, 5);
         int px = pick(rng, -w, size.dest_w), py = pick(rng, -h, size.dest_h);
         for (int call = 0; call < size.calls; call++) {
+            if (call == 1 && later)
+                set_color_depth(later);
             if (!steady) {
                 sx = step(rng, w);
                 sy = step(rng, h);
@@ -289,18 +294,20 @@ TEST(LivscrollDifferential, OtherColourDepths)
     start_allegro();
     const struct {
         const char *what;
-        int depth, canvas;
+        int depth, canvas, later;
     } rows[] = {
-        {"an 8-bit picture", 8, 32},
-        {"a game in 24-bit colour", 24, 24},
-        {"a game in 16-bit colour", 16, 16},
+        {"an 8-bit picture", 8, 32, 0},
+        {"a game in 24-bit colour", 24, 24, 0},
+        {"a game in 16-bit colour", 16, 16, 0},
+        {"a game that moves from 16-bit to 32-bit colour", 16, 16, 32},
     };
     unsigned seed = 99u;
     for (const auto &r : rows) {
         SCOPED_TRACE(r.what);
-        compare(seed++, kSizes[0], 10, r.depth, r.canvas);
-        compare(seed++, kSizes[1], 5, r.depth, r.canvas);
+        compare(seed++, kSizes[0], 10, r.depth, r.canvas, r.later);
+        compare(seed++, kSizes[1], 5, r.depth, r.canvas, r.later);
     }
+    set_color_depth(32);
 }
 // Where the result is drawn unturned, each of its rows goes onto dest as soon as it is
 // made, and large strips and results (past 6 MiB of rows, so 1600 x 1200 but not
