@@ -75,18 +75,12 @@ std::string describe(const Case &c, fixed angle)
     return out.str();
 }
 
-// Draws c at every angle in `angles` both ways, comparing after each, with the pixels
-// of a step gathered and loaded one by one.
-void compare(const Case &c, const fixed *angles, int count, std::mt19937 &rng)
+// spr drawn at every angle in `angles` both ways, its pixels gathered and loaded one by
+// one (and taken from `runs` where given), over a random ground: every pixel as
+// Allegro's pivot_sprite leaves it. `what` names the sprite in a failure.
+void compare_draws(const Case &c, BITMAP *spr, const turn::Runs *runs, const fixed *angles,
+                   int count, std::mt19937 &rng, const std::string &what)
 {
-    const Bitmap whole(
-        random_picture(rng, c.sw + (c.window ? 7 : 0), c.sh + (c.window ? 3 : 0), 0.75));
-    // A few magenta pixels with other top bits: colours, not holes.
-    for (int i = 0; i < 5; i++)
-        putpixel(whole.get(), pick(rng, 0, whole->w - 1), pick(rng, 0, whole->h - 1),
-                 static_cast<int>(0x80FF00FFu));
-    const Bitmap window(c.window ? create_sub_bitmap(whole.get(), 5, 2, c.sw, c.sh) : nullptr);
-    BITMAP *spr = c.window ? window.get() : whole.get();
     const Bitmap ground(random_picture(rng, c.dw, c.dh, 1.0));
     const Bitmap mine(create_bitmap(c.dw, c.dh)), theirs(create_bitmap(c.dw, c.dh));
     const bool had = turn::load_rows;
@@ -99,16 +93,31 @@ void compare(const Case &c, const fixed *angles, int count, std::mt19937 &rng)
             set_clip_rect(theirs.get(), c.cl, c.ct, c.cr, c.cb);
         }
         const fixed angle = angles[i % count];
-        const bool drawn = turn::pivot(mine.get(), spr, c.x, c.y, c.cx, c.cy, angle);
+        const bool drawn = turn::pivot(mine.get(), spr, c.x, c.y, c.cx, c.cy, angle, runs);
         turn::load_rows = had;
-        ASSERT_TRUE(drawn) << describe(c, angle);
+        ASSERT_TRUE(drawn) << describe(c, angle) << what;
         theirs->vtable->pivot_scaled_sprite_flip(theirs.get(), spr, c.x, c.y, c.cx, c.cy, angle,
                                                  itofix(1), FALSE);
         set_clip_rect(mine.get(), 0, 0, c.dw - 1, c.dh - 1);
         set_clip_rect(theirs.get(), 0, 0, c.dw - 1, c.dh - 1);
         ASSERT_TRUE(same_pixels(theirs.get(), mine.get()))
-            << describe(c, angle) << (i >= count ? ", loaded" : ", gathered");
+            << describe(c, angle) << what << (i >= count ? ", loaded" : ", gathered");
     }
+}
+
+// Draws c at every angle in `angles` both ways, comparing after each, with the pixels
+// of a step gathered and loaded one by one.
+void compare(const Case &c, const fixed *angles, int count, std::mt19937 &rng)
+{
+    const Bitmap whole(
+        random_picture(rng, c.sw + (c.window ? 7 : 0), c.sh + (c.window ? 3 : 0), 0.75));
+    // A few magenta pixels with other top bits: colours, not holes.
+    for (int i = 0; i < 5; i++)
+        putpixel(whole.get(), pick(rng, 0, whole->w - 1), pick(rng, 0, whole->h - 1),
+                 static_cast<int>(0x80FF00FFu));
+    const Bitmap window(c.window ? create_sub_bitmap(whole.get(), 5, 2, c.sw, c.sh) : nullptr);
+    BITMAP *spr = c.window ? window.get() : whole.get();
+    compare_draws(c, spr, nullptr, angles, count, rng, "");
 }
 
 // A sprite whose rows are mostly one or two runs of one colour, as the scroller's result
@@ -185,30 +194,9 @@ void compare_runs(const Case &c, const fixed *angles, int count, std::mt19937 &r
     for (const auto &kind : kinds) {
         RunSprite r;
         make_runs(r, c, rng, kind.holes, kind.mixed);
-        const Bitmap ground(random_picture(rng, c.dw, c.dh, 1.0));
-        const Bitmap mine(create_bitmap(c.dw, c.dh)), theirs(create_bitmap(c.dw, c.dh));
-        const bool had = turn::load_rows;
-        for (int i = 0; i < 2 * count; i++) {
-            turn::load_rows = i >= count;
-            blit(ground.get(), mine.get(), 0, 0, 0, 0, c.dw, c.dh);
-            blit(ground.get(), theirs.get(), 0, 0, 0, 0, c.dw, c.dh);
-            if (c.cr >= 0) {
-                set_clip_rect(mine.get(), c.cl, c.ct, c.cr, c.cb);
-                set_clip_rect(theirs.get(), c.cl, c.ct, c.cr, c.cb);
-            }
-            const fixed angle = angles[i % count];
-            const bool drawn =
-                turn::pivot(mine.get(), r.get(), c.x, c.y, c.cx, c.cy, angle, &r.runs);
-            turn::load_rows = had;
-            ASSERT_TRUE(drawn) << describe(c, angle) << ", " << kind.what;
-            theirs->vtable->pivot_scaled_sprite_flip(theirs.get(), r.get(), c.x, c.y, c.cx, c.cy,
-                                                     angle, itofix(1), FALSE);
-            set_clip_rect(mine.get(), 0, 0, c.dw - 1, c.dh - 1);
-            set_clip_rect(theirs.get(), 0, 0, c.dw - 1, c.dh - 1);
-            ASSERT_TRUE(same_pixels(theirs.get(), mine.get()))
-                << describe(c, angle) << ", " << kind.what
-                << (i >= count ? ", loaded" : ", gathered");
-        }
+        compare_draws(c, r.get(), &r.runs, angles, count, rng, std::string(", ") + kind.what);
+        if (testing::Test::HasFatalFailure())
+            return;
     }
 }
 
