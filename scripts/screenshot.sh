@@ -27,7 +27,7 @@ cd build/data
 ../src/vemo2gl/vemo2gl &
 demo=$!
 trap 'kill "$demo" 2>/dev/null || true' EXIT
-win=$(xdotool search --sync --onlyvisible --name '^vemo2gl$' | head -n 1)
+win=$(xdotool search --sync --onlyvisible --name '^vemo2gl$' | sed -n 1p)
 xdotool mousemove --window "$win" 300 200
 sleep 0.5
 xdotool keydown Right; sleep 0.4; xdotool keyup Right

@@ -303,7 +303,8 @@ EOS
   # The files whose row loops are built for speed get their option in a game's build too,
   # which sets no build type of its own here.
   for file in dissolvenza.cpp dissolvworm.cpp; do
-    grep "\"command\": .*/$file\"" "$work/subproject/compile_commands.json" | grep -q -- ' -O3 ' ||
+    command=$(grep "\"command\": .*/$file\"" "$work/subproject/compile_commands.json")
+    grep -q -- ' -O3 ' <<<"$command" ||
       fail "$file is compiled without -O3 in a game's build"
   done
   ;;
@@ -331,7 +332,8 @@ shared)
   PKG_CONFIG_PATH=$prefix/lib/pkgconfig LD_LIBRARY_PATH=$prefix/lib pkgconfig_games "$work/shared-pc"
   # The games run with the library, not a copy of it inside them.
   for game in "$work/shared-package/consumer" "$work/shared-package/consumer_c"; do
-    ldd "$game" | grep -q "$soname => $prefix/lib/$soname" || { ldd "$game" >&2; fail "$game does not load $soname"; }
+    loads=$(ldd "$game")
+    grep -qF "$soname => $prefix/lib/$soname" <<<"$loads" || { echo "$loads" >&2; fail "$game does not load $soname"; }
   done
   ;;
 deb)
@@ -361,8 +363,8 @@ deb)
            $doc/examples/first_frame.cpp; do
     grep -qx -- "$f" <<<"$contents" || fail "the package does not hold $f"
   done
-  if grep -v "^\./usr/" <<<"$contents" | grep -qv '^\./$'; then fail "the package holds files outside /usr"; fi
-  if dpkg-deb -c "$deb" | grep -qv " root/root "; then fail "a file of the package is not root's"; fi
+  if grep -qvx -e '\./' -e '\./usr/.*' <<<"$contents"; then fail "the package holds files outside /usr"; fi
+  if grep -qv " root/root " <<<"$(dpkg-deb -c "$deb")"; then fail "a file of the package is not root's"; fi
   # Debian's own checker finds no error.
   command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup.sh test installs it)"
   lintian --no-cfg --fail-on error "$deb" >"$build/lintian.log" 2>&1 ||
@@ -379,7 +381,7 @@ deb)
   package_games "$work/deb-package" -DCMAKE_FIND_ROOT_PATH="$root"
   found=$(sed -n 's/^vemo2gl_DIR:PATH=//p' "$work/deb-package/CMakeCache.txt")
   [ "$found" = "$root/usr/lib/$multiarch/cmake/vemo2gl" ] || fail "CMake found the package at $found"
-  tr ':' '\n' <<<"$(pkg-config --variable pc_path pkg-config)" | grep -qx "/usr/lib/$multiarch/pkgconfig" ||
+  grep -qx "/usr/lib/$multiarch/pkgconfig" <<<"$(pkg-config --variable pc_path pkg-config | tr ':' '\n')" ||
     fail "pkg-config does not search /usr/lib/$multiarch/pkgconfig by default"
   PKG_CONFIG_PATH=$root/usr/lib/$multiarch/pkgconfig pkgconfig_games "$work/deb-pc"
   outside_build "$root/${doc#./}/examples" "$work/examples-deb" -DCMAKE_FIND_ROOT_PATH="$root"
