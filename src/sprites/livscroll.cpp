@@ -83,7 +83,11 @@ const turn::Runs *result_runs()
 // row samples the strip as if it repeated sideways: it starts at the offset taken
 // modulo the strip width and reads on to the strip's right edge, then on from its left
 // edge.
-int strip_x(int offset) { return (offset % schermox + schermox) % schermox; }
+int strip_x(int offset)
+{
+    const int x = offset % schermox;
+    return x >= 0 ? x : x + schermox;
+}
 
 void reset()
 {
@@ -345,6 +349,18 @@ struct Written {
     long long split = 0;
 };
 
+// The quotient and remainder of n / d, for n >= 0 and d > 0: in 32 bits where both fit,
+// as they do for scrollers up to about 2400 x 1800, since a 64-bit division takes
+// several times as long and each row of the stretch makes three.
+std::pair<long long, long long> divide(long long n, long long d)
+{
+    if (n <= UINT32_MAX && d <= UINT32_MAX) {
+        const auto n32 = static_cast<std::uint32_t>(n), d32 = static_cast<std::uint32_t>(d);
+        return {n32 / d32, n32 % d32};
+    }
+    return {n / d, n % d};
+}
+
 // stretch_blit(bmp2, bmp3, sx, a, schermox, 1, dx, y, dw, 1) for the columns of bmp3's
 // clip rectangle, with the strip as if it repeated sideways: strip row a at `strip`,
 // sx in 0 .. schermox - 1, and the result row written at `out`. Column dx + k shows
@@ -366,8 +382,8 @@ Written stretch_row(const std::uint32_t *strip, int sx, int dx, int y, int dw, s
     // and a step of q (below sw where dw is 2 or more) passes it at most once too.
     const long long sw = schermox;
     const long long k = begin - dx;
-    long long q = k * sw / dw, r = k * sw % dw;
-    const long long step_q = sw / dw, step_r = sw % dw;
+    auto [q, r] = divide(k * sw, dw);
+    const auto [step_q, step_r] = divide(sw, dw);
     long long c = sx + q;
     if (c >= sw)
         c -= sw;
@@ -390,8 +406,8 @@ Written stretch_row(const std::uint32_t *strip, int sx, int dx, int y, int dw, s
     // Widened twice or more: runs of equal pixels, each lasting until r reaches dw, the
     // whole of (dw - r) / sw rounded up. After the first run r is below sw, and that is
     // dw / sw, and one more while r is below dw % sw.
-    const long long base = dw / sw, rest = dw % sw;
-    long long run = (dw - r + sw - 1) / sw;
+    const auto [base, rest] = divide(dw, sw);
+    long long run = divide(dw - r + sw - 1, sw).first;
     Written done{begin, end, false, 0, strip[c], strip[c], end};
     std::uint32_t previous = strip[c];
     for (long long x = begin; x < end;) {
