@@ -1,10 +1,11 @@
 // Benchmark entry: starts the demo, runs every registered benchmark, and ends with a
-// table of each benchmark's time as a multiple of one plain 640 x 480 blit, the
-// frame-to-doublebuffering ratios of the paired runs and the presentation's against its
-// SDL2 peer.
+// table of each benchmark's time (its median where it is repeated) as a multiple of one
+// plain 640 x 480 blit, the frame-to-doublebuffering ratios of the paired runs and the
+// presentation's against its SDL2 peer.
 #include "bench.h"
 #include "internal.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -62,20 +63,21 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.error_occurred)
+            // A benchmark run once gives its one run; one repeated, its median (the
+            // repetitions themselves, where they are shown too, are left out).
+            const bool once = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (run.error_occurred || !(once || run.aggregate_name == "median"))
                 continue;
-            if (run.run_type == Run::RT_Iteration)
-                times_.emplace_back(run.benchmark_name(),
-                                    run.real_accumulated_time / double(run.iterations));
+            const std::string name = run.run_name.str();
+            times_.emplace_back(name, run.real_accumulated_time / double(run.iterations));
             const auto ratio = run.counters.find(kPairRatio);
-            if (ratio != run.counters.end() &&
-                (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
-                pairs_.emplace_back(run.benchmark_name(), ratio->second.value);
-            for (const char *name : {kPeerRatio, kChangingPeerRatio, kFallbackPeerRatio,
-                                     kReferencePeerRatio, kFloorPeerRatio}) {
-                const auto peer = run.counters.find(name);
+            if (ratio != run.counters.end())
+                pairs_.emplace_back(name, ratio->second.value);
+            for (const char *counter : {kPeerRatio, kChangingPeerRatio, kFallbackPeerRatio,
+                                        kReferencePeerRatio, kFloorPeerRatio}) {
+                const auto peer = run.counters.find(counter);
                 if (peer != run.counters.end())
-                    peers_.emplace_back(name, peer->second.value);
+                    peers_.emplace_back(counter, peer->second.value);
             }
         }
     }
@@ -88,6 +90,12 @@ public:
                 floor = t.second;
         if (floor <= 0)
             return;
+        // Repetitions spread over the run end in no set order: the table is by name, the
+        // baseline first.
+        std::sort(times_.begin(), times_.end(), [](const auto &p, const auto &q) {
+            return std::make_pair(p.first != kBaseline, p.first) <
+                   std::make_pair(q.first != kBaseline, q.first);
+        });
         std::printf("\n%-48s %14s\n", "benchmark", "x 640x480 blit");
         for (const auto &t : times_)
             std::printf("%-48s %14.3f\n", t.first.c_str(), t.second / floor);

@@ -6,13 +6,13 @@
 #   build-bench-release/  Release (-O3 everywhere)
 #   build-bench-debug/    Debug, a game's daily build, for the routines a game calls
 #                         every frame
-# Every figure is a multiple of one plain 640 x 480 blit measured in the same run; the
-# script ends with one table of the three side by side, after the default build's own
-# output (its paired runs and the presentation against its SDL2 peer). The transitions
-# run in two layouts, /0 fresh pages and /1 bitmaps from the heap (see
-# bench/transitions_bench.cpp). Extra arguments go to Google Benchmark in every run
-# (e.g. --benchmark_filter=sprite). Then the music streaming's peak memory for files of
-# 10 s, 1 min and 10 min. VEMO_JOBS sets the build's parallel jobs (default: all cores).
+# Every figure is a multiple of one plain 640 x 480 blit measured in the same run, both
+# medians of repetitions spread over the run (see below); the script ends with one table
+# of the three side by side, after the default build's own output (its paired runs and
+# the presentation against its SDL2 peer). The transitions run in two layouts, /0 fresh
+# pages and /1 bitmaps from the heap (see bench/transitions_bench.cpp). Extra arguments
+# go to Google Benchmark in every run (e.g. --benchmark_filter=sprite). Then the music
+# streaming's peak memory for files of 10 s, 1 min and 10 min. VEMO_JOBS sets the build's parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -29,10 +29,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The routines a game calls every frame, the blit they are read against among them.
 per_frame='^(blit_640x480|collisione_toolkit|sprite_toolkit|livscroll_toolkit|dissolvenza_640x480|dissolvcas_640x480|dissolvworm_640x480|doublebuffering_alone|doppiobuffering_mode2)'
-scripts/with-xvfb.sh build-bench/bench/vemo_bench "$@" | tee "$work/default"
-scripts/with-xvfb.sh build-bench-release/bench/vemo_bench "$@" >"$work/release"
-scripts/with-xvfb.sh build-bench-debug/bench/vemo_bench --benchmark_filter="$per_frame" \
-  "$@" >"$work/debug"
+# Each benchmark runs five times, its repetitions spread in random order over the whole
+# run among everyone else's, the blit's too; its figure is its median. So a spell of
+# this shared machine running slower weighs on every row alike, rather than on the few
+# measured in it, and each repetition gets its bitmaps afresh wherever the heap then
+# puts them.
+repeat=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+        --benchmark_min_time=0.1 --benchmark_report_aggregates_only=true)
+scripts/with-xvfb.sh build-bench/bench/vemo_bench "${repeat[@]}" "$@" | tee "$work/default"
+scripts/with-xvfb.sh build-bench-release/bench/vemo_bench "${repeat[@]}" "$@" >"$work/release"
+scripts/with-xvfb.sh build-bench-debug/bench/vemo_bench "${repeat[@]}" \
+  --benchmark_filter="$per_frame" "$@" >"$work/debug"
 
 # The ratio table of each run, joined on the benchmark's name (the presentation's paired
 # and peer runs have their own tables above).
