@@ -33,9 +33,12 @@ per_frame='^(blit_640x480|collisione_toolkit|sprite_toolkit|livscroll_toolkit|di
 # run among everyone else's, the blit's too; its figure is its median. So a spell of
 # this shared machine running slower weighs on every row alike, rather than on the few
 # measured in it, and each repetition gets its bitmaps afresh wherever the heap then
-# puts them.
+# puts them. A warm-up first keeps a slow first call (a texture made, a run started) out
+# of the count of calls the repetitions are timed over: without it, a benchmark whose
+# first call took longer than a repetition is meant to last was timed by single calls.
 repeat=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
-        --benchmark_min_time=0.1 --benchmark_report_aggregates_only=true)
+        --benchmark_min_time=0.1 --benchmark_min_warmup_time=0.05
+        --benchmark_report_aggregates_only=true)
 scripts/with-xvfb.sh build-bench/bench/vemo_bench "${repeat[@]}" "$@" | tee "$work/default"
 scripts/with-xvfb.sh build-bench-release/bench/vemo_bench "${repeat[@]}" "$@" >"$work/release"
 scripts/with-xvfb.sh build-bench-debug/bench/vemo_bench "${repeat[@]}" \
