@@ -12,7 +12,8 @@
 # the presentation against its SDL2 peer). The transitions run in two layouts, /0 fresh
 # pages and /1 bitmaps from the heap (see bench/transitions_bench.cpp). Extra arguments
 # go to Google Benchmark in every run (e.g. --benchmark_filter=sprite). Then the music
-# streaming's peak memory for files of 10 s, 1 min and 10 min. VEMO_JOBS sets the build's parallel jobs (default: all cores).
+# streaming's peak memory for files of 10 s, 1 min and 10 min. VEMO_JOBS sets the
+# build's parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
