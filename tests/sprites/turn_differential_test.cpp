@@ -9,6 +9,7 @@
 #include "reference.h"
 #include "sprites/turn.h"
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <sstream>
@@ -208,28 +209,33 @@ void compare_runs(const Case &c, const fixed *angles, int count, std::mt19937 &r
             GTEST_SKIP() << "no AVX2: Allegro draws the turned sprite";                            \
     } while (0)
 
+// Every whole angle of the circle, 0 .. 255.
+std::array<fixed, 256> whole_circle()
+{
+    std::array<fixed, 256> angles;
+    for (int a = 0; a < 256; a++)
+        angles[a] = fix(a);
+    return angles;
+}
+
 TEST(TurnDifferential, EveryAngleOfTheCircle)
 {
     start_allegro();
     SKIP_WITHOUT_GATHERS();
-    fixed angles[256];
-    for (int a = 0; a < 256; a++)
-        angles[a] = fix(a);
+    const auto angles = whole_circle();
     std::mt19937 rng(20261219u);
     for (const Case &c : kCases)
-        compare(c, angles, 256, rng);
+        compare(c, angles.data(), 256, rng);
 }
 
 TEST(TurnDifferential, RowsOfRunsAtEveryAngle)
 {
     start_allegro();
     SKIP_WITHOUT_GATHERS();
-    fixed angles[256];
-    for (int a = 0; a < 256; a++)
-        angles[a] = fix(a);
+    const auto angles = whole_circle();
     std::mt19937 rng(1912u);
     for (const Case &c : kCases)
-        compare_runs(c, angles, 256, rng);
+        compare_runs(c, angles.data(), 256, rng);
 }
 
 // Angles as a long run gives them: beyond a turn, negative, at the ends of the range,
