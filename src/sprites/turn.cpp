@@ -220,7 +220,10 @@ pixels8(const int *base, __m256i pitch, __m256i u, __m256i v, std::uint32_t top,
         if (kFetch != Fetch::kChecked ||
             runs.next_mixed[lo] > whole(static_cast<fixed>(top + reach))) {
             if (kNear) {   // the blocks of Tables
-                const std::int32_t *block = runs.blocks + 16 * static_cast<std::ptrdiff_t>(lo);
+                // The block of row lo lies 64 lo bytes on: top's whole part moved up six
+                // bits in one shift and a mask, with no sign to extend.
+                const auto *block = reinterpret_cast<const std::int32_t *>(
+                    reinterpret_cast<const char *>(runs.blocks) + ((top >> 10) & ~63u));
                 const __m256i row = _mm256_srai_epi32(v, 16);
                 const __m256i split = _mm256_permutevar8x32_epi32(eight_from(block), row);
                 const __m256i which =
@@ -317,7 +320,7 @@ __attribute__((target("avx2"))) void draw(const Source &src, const Span &s, cons
     const __m256i two_u = _mm256_set1_epi32(wrapped_product(16, s.du));
     const __m256i two_v = _mm256_set1_epi32(wrapped_product(16, s.dv));
     __m256i u2 = _mm256_add_epi32(u, step_u), v2 = _mm256_add_epi32(v, step_v);
-    for (; k + 16 <= n; k += 16) {
+    for (const int last_pair = n - 16; k <= last_pair; k += 16) {
         const __m256i p =
             pixels8<kLoads, kFetch, kNear>(base, pitch, u, v, top, reach, to_top, runs);
         const __m256i p2 = pixels8<kLoads, kFetch, kNear>(base, pitch, u2, v2, top + eight_dv,
