@@ -176,6 +176,29 @@ __attribute__((target("avx2"))) inline void tile8(std::uint32_t *out, const std:
     store(out + x, p);
 }
 
+// Thirty-two pixels of the tiling from column x on: stored as they are where none of them
+// is the mask colour, found with one test for all four vectors; otherwise eight at a time.
+__attribute__((target("avx2"))) inline void tile32(std::uint32_t *out, const std::uint32_t *old,
+                                                   const std::uint32_t *last,
+                                                   const std::uint32_t *earlier, int count, int x)
+{
+    const __m256i mask = _mm256_set1_epi32(static_cast<int>(kMaskPixel));
+    const __m256i p0 = load(last + x), p1 = load(last + x + 8), p2 = load(last + x + 16),
+                  p3 = load(last + x + 24);
+    const __m256i holes =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(p0, mask), _mm256_cmpeq_epi32(p1, mask)),
+                        _mm256_or_si256(_mm256_cmpeq_epi32(p2, mask), _mm256_cmpeq_epi32(p3, mask)));
+    if (_mm256_testz_si256(holes, holes)) {
+        store(out + x, p0);
+        store(out + x + 8, p1);
+        store(out + x + 16, p2);
+        store(out + x + 24, p3);
+        return;
+    }
+    for (int i = 0; i < 32; i += 8)
+        tile8(out, old, last, earlier, count, x + i);
+}
+
 // The tiling of one strip row in a single pass over the picture: eight pixels of the
 // last draw's row at a time, stored straight into `out` where none of them is the mask
 // colour (the usual case, found with one compare); where some are, the earlier draw's
@@ -193,6 +216,8 @@ __attribute__((target("avx2"))) void tile_avx2(std::uint32_t *out, const std::ui
     if (width >= 8) {
         tile8(out, old, last, earlier, count, 0);
         int x = static_cast<int>((32 - (reinterpret_cast<std::uintptr_t>(out) & 31)) / 4);
+        for (; x + 32 <= width; x += 32)
+            tile32(out, old, last, earlier, count, x);
         for (; x + 8 <= width; x += 8)
             tile8(out, old, last, earlier, count, x);
         if (x < width)
@@ -219,6 +244,12 @@ __attribute__((target("avx2"))) void fill_avx2(std::uint32_t *to, long long n, s
     const __m256i v = _mm256_set1_epi32(static_cast<int>(c));
     store(to, v);
     auto i = static_cast<long long>((32 - (reinterpret_cast<std::uintptr_t>(to) & 31)) / 4);
+    for (; i + 32 <= n; i += 32) {
+        store(to + i, v);
+        store(to + i + 8, v);
+        store(to + i + 16, v);
+        store(to + i + 24, v);
+    }
     for (; i + 8 <= n; i += 8)
         store(to + i, v);
     if (i < n)
