@@ -466,28 +466,58 @@ void compose_tiles(std::uint32_t *const *, std::uint32_t *const *, const std::ui
 
 #ifdef VEMO_GATHER_ROWS
 // Eight pixels of shifted_row from x on: mode 0 takes B's alone, 1 the row above alone,
-// 2 each pixel from the one or the other as its column covers row y (next is y + 1).
+// 2 each pixel from the one or the other as its column covers row y (next is y + 1);
+// stored in the frame's row and, with kSeen, in dest's.
+template <int kMode, bool kSeen>
 __attribute__((target("avx2"))) inline void shifted_eight(std::uint32_t *out, std::uint32_t *seen,
                                                           const std::uint32_t *above,
                                                           const std::uint32_t *in, __m256i plain,
-                                                          __m256i next, int mode, int x)
+                                                          __m256i next, int x)
 {
-    if (mode == 0) {   // above every column
-        store_both(out, seen, x, b_at(in, plain, x));
-        return;
+    __m256i p;
+    if (kMode == 0) {   // above every column
+        p = b_at(in, plain, x);
+    } else {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(above + x));
+        if (kMode == 1) {   // below every column's drop
+            p = a;
+        } else {
+            const __m256i covered = _mm256_cmpgt_epi32(
+                next, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(drop_at.data() + x)));
+            const int lanes = _mm256_movemask_epi8(covered);
+            p = lanes == -1  ? a
+                : lanes == 0 ? b_at(in, plain, x)
+                             : _mm256_blendv_epi8(b_at(in, plain, x), a, covered);
+        }
     }
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(above + x));
-    if (mode == 1) {   // below every column's drop
-        store_both(out, seen, x, a);
-        return;
-    }
-    const __m256i covered = _mm256_cmpgt_epi32(
-        next, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(drop_at.data() + x)));
-    const int lanes = _mm256_movemask_epi8(covered);
-    store_both(out, seen, x,
-               lanes == -1  ? a
-               : lanes == 0 ? b_at(in, plain, x)
-                            : _mm256_blendv_epi8(b_at(in, plain, x), a, covered));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + x), p);
+    if (kSeen)
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(seen + x), p);
+}
+
+// The steps of shifted_row in one mode. Stores that straddle two cache lines cost nearly
+// twice one within a line, so after the first eight pixels the frame's stores run on from
+// its first pixel on 32 bytes, four steps at a time, and the last eight overlap the ones
+// before (the same pixels again: a pixel read from the row itself was stored with the
+// value it already had).
+template <int kMode, bool kSeen>
+__attribute__((target("avx2"))) void shifted_steps(std::uint32_t *out, std::uint32_t *seen,
+                                                   const std::uint32_t *above,
+                                                   const std::uint32_t *in, __m256i plain,
+                                                   __m256i next, int w)
+{
+    const int first =
+        static_cast<int>((32 - (reinterpret_cast<std::uintptr_t>(out) & 31)) & 31) / 4;
+    if (first)
+        shifted_eight<kMode, kSeen>(out, seen, above, in, plain, next, 0);
+    int x = first;
+    for (; x + 32 <= w; x += 32)
+        for (int i = 0; i < 32; i += 8)
+            shifted_eight<kMode, kSeen>(out, seen, above, in, plain, next, x + i);
+    for (; x + 8 <= w; x += 8)
+        shifted_eight<kMode, kSeen>(out, seen, above, in, plain, next, x);
+    if (x < w)
+        shifted_eight<kMode, kSeen>(out, seen, above, in, plain, next, w - 8);
 }
 
 // Row y of a frame whose columns all fell the same rows since the previous frame: where a
@@ -511,20 +541,10 @@ __attribute__((target("avx2"))) void shifted_row(std::uint32_t *out, std::uint32
     }
     const __m256i plain = _mm256_set1_epi32(static_cast<int>(col));
     const __m256i next = _mm256_set1_epi32(y + 1);
-    const int mode = !above ? 0 : all ? 1 : 2;
-    // Stores that straddle two cache lines cost nearly twice one within a line, so after
-    // the first eight pixels the frame's stores run on from its first pixel on 32 bytes,
-    // and the last eight overlap the ones before (the same pixels again: a pixel read
-    // from the row itself was stored with the value it already had).
-    const int first =
-        static_cast<int>((32 - (reinterpret_cast<std::uintptr_t>(out) & 31)) & 31) / 4;
-    if (first)
-        shifted_eight(out, seen, above, in, plain, next, mode, 0);
-    int x = first;
-    for (; x + 8 <= w; x += 8)
-        shifted_eight(out, seen, above, in, plain, next, mode, x);
-    if (x < w)
-        shifted_eight(out, seen, above, in, plain, next, mode, w - 8);
+    const auto steps = !above ? (seen ? shifted_steps<0, true> : shifted_steps<0, false>)
+                       : all  ? (seen ? shifted_steps<1, true> : shifted_steps<1, false>)
+                              : (seen ? shifted_steps<2, true> : shifted_steps<2, false>);
+    steps(out, seen, above, in, plain, next, w);
 }
 #else
 void shifted_row(std::uint32_t *, std::uint32_t *, const std::uint32_t *, const std::uint32_t *,
