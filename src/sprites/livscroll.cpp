@@ -185,9 +185,9 @@ __attribute__((target("avx2"))) inline void tile32(std::uint32_t *out, const std
     const __m256i mask = _mm256_set1_epi32(static_cast<int>(kMaskPixel));
     const __m256i p0 = load(last + x), p1 = load(last + x + 8), p2 = load(last + x + 16),
                   p3 = load(last + x + 24);
-    const __m256i holes =
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(p0, mask), _mm256_cmpeq_epi32(p1, mask)),
-                        _mm256_or_si256(_mm256_cmpeq_epi32(p2, mask), _mm256_cmpeq_epi32(p3, mask)));
+    const __m256i holes = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi32(p0, mask), _mm256_cmpeq_epi32(p1, mask)),
+        _mm256_or_si256(_mm256_cmpeq_epi32(p2, mask), _mm256_cmpeq_epi32(p3, mask)));
     if (_mm256_testz_si256(holes, holes)) {
         store(out + x, p0);
         store(out + x + 8, p1);

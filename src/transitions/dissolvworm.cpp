@@ -469,10 +469,9 @@ void compose_tiles(std::uint32_t *const *, std::uint32_t *const *, const std::ui
 // 2 each pixel from the one or the other as its column covers row y (next is y + 1);
 // stored in the frame's row and, with kSeen, in dest's.
 template <int kMode, bool kSeen>
-__attribute__((target("avx2"))) inline void shifted_eight(std::uint32_t *out, std::uint32_t *seen,
-                                                          const std::uint32_t *above,
-                                                          const std::uint32_t *in, __m256i plain,
-                                                          __m256i next, int x)
+__attribute__((target("avx2"))) inline void
+shifted_eight(std::uint32_t *out, std::uint32_t *seen, const std::uint32_t *above,
+              const std::uint32_t *in, __m256i plain, __m256i next, int x)
 {
     __m256i p;
     if (kMode == 0) {   // above every column
@@ -501,10 +500,9 @@ __attribute__((target("avx2"))) inline void shifted_eight(std::uint32_t *out, st
 // before (the same pixels again: a pixel read from the row itself was stored with the
 // value it already had).
 template <int kMode, bool kSeen>
-__attribute__((target("avx2"))) void shifted_steps(std::uint32_t *out, std::uint32_t *seen,
-                                                   const std::uint32_t *above,
-                                                   const std::uint32_t *in, __m256i plain,
-                                                   __m256i next, int w)
+__attribute__((target("avx2"))) void
+shifted_steps(std::uint32_t *out, std::uint32_t *seen, const std::uint32_t *above,
+              const std::uint32_t *in, __m256i plain, __m256i next, int w)
 {
     const int first =
         static_cast<int>((32 - (reinterpret_cast<std::uintptr_t>(out) & 31)) & 31) / 4;
