@@ -199,15 +199,15 @@ __attribute__((target("avx2"))) inline void tile32(std::uint32_t *out, const std
         tile8(out, old, last, earlier, count, x + i);
 }
 
-// The tiling of one strip row in a single pass over the picture: eight pixels of the
-// last draw's row at a time, stored straight into `out` where none of them is the mask
-// colour (the usual case, found with one compare); where some are, the earlier draw's
-// pixels and then the strip's own (`old`) show through them. Columns from `width` on
-// keep `old`. A store that straddles two cache lines costs nearly two, and Allegro's
-// rows start 16 bytes into one, so after the first eight pixels the stores are lined up
-// on 32 bytes, and the last eight overlap the ones before: made again from the same
-// pixels, they come out the same, the strip's own included, since a pixel already tiled
-// tiles to itself.
+// The tiling of one strip row in a single pass over the picture: thirty-two pixels of the
+// last draw's row at a time (eight near the row's ends), stored straight into `out` where
+// none of them is the mask colour (the usual case, found with one test); where some are,
+// the earlier draw's pixels and then the strip's own (`old`) show through them, eight at
+// a time. Columns from `width` on keep `old`. A store that straddles two cache lines
+// costs nearly two, and Allegro's rows start 16 bytes into one, so after the first eight
+// pixels the stores are lined up on 32 bytes, and the last eight overlap the ones
+// before: made again from the same pixels, they come out the same, the strip's own
+// included, since a pixel already tiled tiles to itself.
 __attribute__((target("avx2"))) void tile_avx2(std::uint32_t *out, const std::uint32_t *old,
                                                const std::uint32_t *const *src, int count,
                                                int width, std::size_t n)
