@@ -25,7 +25,11 @@ void blit_640x480(benchmark::State &state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(blit_640x480)->Name(kBaseline);
+// Every figure is divided by this one, so it is timed five times as often as the others
+// (whatever --benchmark_repetitions says), its repetitions spread over the run among
+// theirs: the median of five drifts with the machine's spells of speed by as much as a
+// tenth, and would move every row with it.
+BENCHMARK(blit_640x480)->Name(kBaseline)->Repetitions(25);
 
 // Rows of 1280 x 960 pixels copied between two bitmaps of that size made here, with the
 // toolkit's own row copy (Allegro's blit copies rows with memmove, which slows down
@@ -68,7 +72,11 @@ public:
             const bool once = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             if (run.error_occurred || !(once || run.aggregate_name == "median"))
                 continue;
-            const std::string name = run.run_name.str();
+            // Named without a repetition count of its own (the baseline's), so that the
+            // table's names do not change with it.
+            benchmark::BenchmarkName run_name = run.run_name;
+            run_name.repetitions.clear();
+            const std::string name = run_name.str();
             times_.emplace_back(name, run.real_accumulated_time / double(run.iterations));
             const auto ratio = run.counters.find(kPairRatio);
             if (ratio != run.counters.end())

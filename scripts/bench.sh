@@ -30,13 +30,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The routines a game calls every frame, the blit they are read against among them.
 per_frame='^(blit_640x480|collisione_toolkit|sprite_toolkit|livscroll_toolkit|dissolvenza_640x480|dissolvcas_640x480|dissolvworm_640x480|doublebuffering_alone|doppiobuffering_mode2)'
-# Each benchmark runs five times, its repetitions spread in random order over the whole
-# run among everyone else's, the blit's too; its figure is its median. So a spell of
-# this shared machine running slower weighs on every row alike, rather than on the few
-# measured in it, and each repetition gets its bitmaps afresh wherever the heap then
-# puts them. A warm-up first keeps a slow first call (a texture made, a run started) out
-# of the count of calls the repetitions are timed over: without it, a benchmark whose
-# first call took longer than a repetition is meant to last was timed by single calls.
+# Each benchmark runs five times (the blit, which every figure is divided by, 25 times),
+# its repetitions spread in random order over the whole run among everyone else's; its
+# figure is its median. So a spell of this shared machine running slower weighs on every
+# row alike, rather than on the few measured in it, and each repetition gets its bitmaps
+# afresh wherever the heap then puts them. A warm-up first keeps a slow first call (a
+# texture made, a run started) out of the count of calls the repetitions are timed over:
+# without it, a benchmark whose first call took longer than a repetition is meant to
+# last was timed by single calls.
 repeat=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
         --benchmark_min_time=0.1 --benchmark_min_warmup_time=0.05
         --benchmark_report_aggregates_only=true)
