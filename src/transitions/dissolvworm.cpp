@@ -489,9 +489,7 @@ shifted_eight(std::uint32_t *out, std::uint32_t *seen, const std::uint32_t *abov
                              : _mm256_blendv_epi8(b_at(in, plain, x), a, covered);
         }
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + x), p);
-    if (kSeen)
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(seen + x), p);
+    store_both(out, kSeen ? seen : nullptr, x, p);
 }
 
 // The steps of shifted_row in one mode. Stores that straddle two cache lines cost nearly
