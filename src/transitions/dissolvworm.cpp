@@ -100,8 +100,6 @@ std::vector<int> last_drops;
 std::uint32_t *columns = nullptr;
 int column_pitch = 0;
 constexpr int kPad = 8;
-// How far down a column the tiles ask for its pixels ahead of their loads.
-constexpr int kAhead = 16;
 
 // Memory for the column copy, made fresh each run. Faulting in fresh memory page by page
 // costs far more here than writing it; where the system offers huge pages for memory
@@ -438,10 +436,6 @@ __attribute__((target("avx2"))) void compose_tiles(std::uint32_t *const to[8],
             const std::uint32_t *at =
                 columns + static_cast<std::size_t>(x0 + j) * column_pitch + kPad + start;
             c[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
-            // The column's pixels of the next eight rows but one, asked for now: the
-            // hundreds of columns read side by side are more streams than the processor
-            // follows on its own.
-            _mm_prefetch(reinterpret_cast<const char *>(at + kAhead), _MM_HINT_T0);
         }
         __m256i t[8];
         transpose8(c, t);
