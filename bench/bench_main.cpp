@@ -25,10 +25,10 @@ void blit_640x480(benchmark::State &state)
         benchmark::ClobberMemory();
     }
 }
-// Every figure is divided by this one, so it is timed five times as often as the others
-// (whatever --benchmark_repetitions says), its repetitions spread over the run among
-// theirs: the median of five drifts with the machine's spells of speed by as much as a
-// fifth, and would move every row with it.
+// Every figure is divided by this one, so it is timed 25 times whatever
+// --benchmark_repetitions says (five times as often as the others in bench.sh), its
+// repetitions spread over the run among theirs: the median of five drifts with the
+// machine's spells of speed by as much as a fifth, and would move every row with it.
 BENCHMARK(blit_640x480)->Name(kBaseline)->Repetitions(25);
 
 // Rows of 1280 x 960 pixels copied between two bitmaps of that size made here, with the
